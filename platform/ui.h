@@ -1,0 +1,59 @@
+#pragma once
+// The seam between program logic and the user: message boxes, cursors, beeps and the
+// common file dialogs. The program installs QtUi (platform/qt_ui.h); tests install a
+// ScriptedUi (tests/support/scripted_ui.h) that records every call and answers from a script.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace ui {
+
+// Message box flags and answers, with the values of the original platform.
+enum : unsigned {
+    MB_OK = 0x0000,
+    MB_OKCANCEL = 0x0001,
+    MB_YESNOCANCEL = 0x0003,
+    MB_YESNO = 0x0004,
+    MB_RETRYCANCEL = 0x0005,
+    MB_ICONHAND = 0x0010,
+    MB_ICONSTOP = 0x0010,
+    MB_ICONQUESTION = 0x0020,
+    MB_ICONEXCLAMATION = 0x0030,
+    MB_ICONASTERISK = 0x0040,
+    MB_ICONINFORMATION = 0x0040,
+    MB_DEFBUTTON2 = 0x0100,
+    MB_TYPEMASK = 0x000F,
+    MB_ICONMASK = 0x00F0,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+enum class Cursor { Arrow, Wait, Cross };
+
+/// One file dialog request: caption, starting directory or file, filters ("Data files (*.dbf)").
+struct FileRequest {
+    QString caption;
+    QString startPath;
+    QStringList filters;
+    int filterIndex = 0;  // which filter is selected at first, from 0
+};
+/// What the user chose: an empty path means Cancel. filterIndex tells the chosen filter.
+struct FileChoice {
+    QString path;
+    int filterIndex = 0;
+};
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+    /// Shows a modal message box owned by `owner` (may be null); returns IDOK, IDYES, ...
+    virtual int messageBox(QWidget* owner, const QString& text, const QString& caption,
+                           unsigned flags) = 0;
+    virtual void setCursor(Cursor c) = 0;
+    virtual void beep() = 0;
+    virtual FileChoice openFile(QWidget* owner, const FileRequest& req) = 0;
+    virtual FileChoice saveFile(QWidget* owner, const FileRequest& req) = 0;
+};
+
+}  // namespace ui

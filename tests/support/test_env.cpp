@@ -1,0 +1,46 @@
+#include "tests/support/test_env.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testenv {
+namespace {
+
+fs::path makeTestDir() {
+    std::string tmpl = (fs::temp_directory_path() / "telvora-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    fs::path dir(tmpl);
+    fs::create_directories(dir / "settings");
+    fs::create_directories(dir / "home");
+    setenv("TELVORA_SETTINGS_DIR", (dir / "settings").c_str(), 1);
+    setenv("TELVORA_HOME", (dir / "home").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    fs::current_path(dir);
+    return dir;
+}
+
+struct TestDirHolder {
+    fs::path dir = makeTestDir();
+    ~TestDirHolder() {
+        if (!std::getenv("TELVORA_KEEP_TEST_DIR")) {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    }
+};
+
+}  // namespace
+
+const fs::path& testDir() {
+    static TestDirHolder holder;
+    return holder.dir;
+}
+
+fs::path settingsDir() { return testDir() / "settings"; }
+fs::path homeDir() { return testDir() / "home"; }
+fs::path buildPath(const std::string& name) { return fs::path(TELVORA_BUILD_DIR) / name; }
+fs::path sourcePath(const std::string& rel) { return fs::path(TELVORA_SOURCE_DIR) / rel; }
+
+}  // namespace testenv
