@@ -1,0 +1,55 @@
+#pragma once
+// The application object: it owns the program's global state. There is one while the
+// program runs (made in main) and each test makes its own, so nothing leaks between tests.
+// Code deep inside a subsystem reaches it through App::current().
+//
+// Members are added by the subsystem that owns them; keep each one a plain member with a
+// short comment naming what it holds (e.g. `ContactFile contactFile;`).
+
+#include <QString>
+
+#include "core/settings.h"
+#include "platform/ui.h"
+
+class QWidget;
+
+namespace tv {
+
+class App {
+  public:
+    /// Makes this the current application object. `theUi` (never null, not owned) must
+    /// outlive the object. Only one App may exist at a time.
+    explicit App(ui::Ui& theUi);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    /// The application object that exists now. Calling it when none exists is a bug.
+    static App& current();
+    static bool exists();
+
+    ui::Ui& ui() const { return *ui_; }
+
+    /// Every value of TVPX.INI (loaded by LoadSettings at start-up).
+    AppSettings settings;
+
+    /// 0 for the first running instance, else the previous running instance's + 1.
+    int instanceNumber = 0;
+
+    /// The main window once it exists (owned by main / the test), else null.
+    QWidget* mainWindow = nullptr;
+
+    /// The contact file path given on the command line or the default one.
+    QString contactPath;
+
+    // ---- state owned by other subsystems is added below ----
+
+  private:
+    ui::Ui* ui_;
+};
+
+/// Message box with text string `textId` and caption string `captionId` (44 information,
+/// 45 error) through the application's Ui. Returns the button pressed.
+int StringBox(QWidget* owner, int textId, int captionId, unsigned flags);
+
+}  // namespace tv
