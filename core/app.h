@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "core/main_children.h"
 #include "core/settings.h"
 #include "platform/ui.h"
 
@@ -41,6 +42,17 @@ class App {
 
     /// The contact file path given on the command line or the default one.
     QString contactPath;
+
+    /// The text of the status panel (4012) and its resting value, "Total number of
+    /// records. " followed by the record total (set by the record count).
+    QString statusText;
+    QString restingStatusText;
+
+    /// Whether the main window is the active window (the column heading reads it).
+    bool mainWindowActive = true;
+
+    /// Builds the main window's children (the list view's CreateMainChildren).
+    MainChildrenFactory createMainChildren;
 
     // ---- state owned by other subsystems is added below ----
 
