@@ -1,0 +1,121 @@
+#pragma once
+// An open table: one handle on a .DBF file (with its memo file and production index).
+// This is the class behind the opaque db::Data4 handle of core/dbengine.h.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/dbengine.h"
+#include "engine/dbf_header.h"
+#include "engine/field_desc.h"
+#include "engine/index_hooks.h"
+#include "engine/lock_set.h"
+
+namespace db {
+
+class MemoFile;
+
+/// One field handle (the db::Field4 of the interface). Holds the buffers that F4STR and
+/// F4MEMO_STR return, so no call allocates per field once they have grown.
+class Field4 {
+  public:
+    Data4* table = nullptr;
+    unsigned index = 0;         // position in Data4::fields(), from 0
+    std::string text;           // F4STR result
+    std::string memoText;       // F4MEMO_STR result, or the assigned memo text
+    bool memoAssigned = false;  // memoText is a pending assignment for the current record
+    const FieldDesc& desc() const;
+};
+
+class Data4 {
+  public:
+    explicit Data4(Code4& c4);
+    ~Data4();
+    Data4(const Data4&) = delete;
+    Data4& operator=(const Data4&) = delete;
+
+    // ---- identity and structure -------------------------------------------------------
+    Code4& code() const { return *c4_; }
+    const std::string& path() const { return path_; }
+    int fd() const { return fd_; }
+    bool exclusive() const { return exclusive_; }
+    bool readOnly() const { return readOnly_; }
+    const DbfHeader& header() const { return hdr_; }
+    const std::vector<FieldDesc>& fields() const { return hdr_.fields; }
+    unsigned recordWidth() const { return hdr_.recordLength; }
+    /// File offset of record `recno` (1-based).
+    int64_t recordPosition(long recno) const {
+        return int64_t(hdr_.headerLength) + int64_t(recno - 1) * hdr_.recordLength;
+    }
+
+    // ---- the current record ------------------------------------------------------------
+    /// The record buffer (recordWidth() bytes, deleted flag first). Field assignments change
+    /// it and mark it changed; it is written by flush().
+    char* record() { return record_.data(); }
+    const char* record() const { return record_.data(); }
+    long recno() const { return recno_; }
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool changed() const { return changed_; }
+    void markChanged() { changed_ = true; }
+
+    /// Record count: re-read from the header unless this handle is exclusive or holds a count
+    /// raised by D4RECCOUNT_SET that is not yet written. Negative on a read error.
+    long recordCount();
+    long heldCount() const { return count_; }
+    void setHeldCount(long n);
+
+    /// Reads record `recno` into `buf` (recordWidth() bytes) without moving. 0, r4eof when
+    /// past the count, or a negative code.
+    int readRecord(long recno, char* buf);
+    /// Flushes a pending change, then stands on `recno` and reads it. 0, r4eof, or an error.
+    int go(long recno);
+    /// Stands past the last record (eof, blank buffer).
+    void goEof();
+
+    /// Writes the changed record (memos first), under its record lock. 0 or an error code.
+    int flush();
+
+    // ---- production index ---------------------------------------------------------------
+    std::unique_ptr<ProductionIndex> index;  // null when the table has none (or not opened)
+    Tag4* selectedTag = nullptr;             // null: record-number order
+    /// Sets or clears the production-index flag (header byte 28) in the file.
+    int setProductionIndexFlag(bool on);
+
+    // ---- locks --------------------------------------------------------------------------
+    LockSet& locks() { return locks_; }
+    /// Takes / releases the index lock (attempts from the context). 0, 50 or an error.
+    int lockIndex();
+    void unlockIndex();
+
+    // ---- memo ---------------------------------------------------------------------------
+    MemoFile* memo() { return memo_.get(); }
+    std::vector<Field4>& fieldHandles() { return fields_; }
+
+    // Internal state used by the API functions (engine/*.cpp).
+    Code4* c4_;
+    std::string path_;
+    int fd_ = -1;
+    bool exclusive_ = false;
+    bool readOnly_ = false;
+    DbfHeader hdr_;
+    std::vector<Field4> fields_;
+    std::vector<char> record_;
+    std::vector<char> scratch_;  // old bytes for the index hook, pack, and so on
+    long recno_ = 0;
+    long count_ = 0;
+    bool countRaised_ = false;  // D4RECCOUNT_SET raised the count beyond the header's
+    bool eof_ = true;
+    bool bof_ = true;
+    bool changed_ = false;
+    bool appending_ = false;  // between D4APPEND_START and D4APPEND
+    bool optimize_ = false;   // D4OPTIMIZE on
+    LockSet locks_;
+    std::unique_ptr<MemoFile> memo_;
+    std::vector<char> readAhead_;  // buffered records (only while nobody else can write)
+    long readAheadFirst_ = 0;
+    long readAheadCount_ = 0;
+};
+
+}  // namespace db
