@@ -71,15 +71,18 @@ class Data4 {
     int readRecord(long recno, char* buf);
     /// Flushes a pending change, then stands on `recno` and reads it. 0, r4eof, or an error.
     int go(long recno);
-    /// Stands past the last record (eof, blank buffer).
+    /// Stands past the last record (eof, blank buffer, recno = count + 1).
     void goEof();
+    /// Marks the position as before the first record (D4BOF true); the record stays.
+    void setBof() { bof_ = true; }
+    long headerLength() const { return hdr_.headerLength; }
 
     /// Writes the changed record (memos first), under its record lock. 0 or an error code.
     int flush();
 
     // ---- production index ---------------------------------------------------------------
-    std::unique_ptr<ProductionIndex> index;  // null when the table has none (or not opened)
-    Tag4* selectedTag = nullptr;             // null: record-number order
+    std::unique_ptr<TableIndex> index;  // null when the table has none (or not opened)
+    Tag4* selectedTag = nullptr;        // null: record-number order
     /// Sets or clears the production-index flag (header byte 28) in the file.
     int setProductionIndexFlag(bool on);
 
