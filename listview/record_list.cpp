@@ -1,0 +1,492 @@
+#include "listview/record_list.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace listview {
+
+RecordList::RecordList(RecordListHost& host) : host_(host) {
+    setFont(font_);
+}
+
+RecordList::~RecordList() = default;
+
+void RecordList::setClientSize(int width, int height) {
+    clientWidth_ = std::max(0, width);
+    clientHeight_ = std::max(0, height);
+}
+
+void RecordList::setFont(const QFont& font) {
+    font_ = font;
+    builder_ = std::make_unique<RowBuilder>(font_);
+    const QFontMetrics fm(font_);
+    baseUnitX_ = std::max(1, fm.averageCharWidth());
+    RecomputeLayout();
+}
+
+// ---- record readers ----------------------------------------------------------------------
+
+void RecordList::buildRow() {
+    rowBuffer_ = builder_->build(data(), host_.columns(), CursorRecNo);
+}
+
+long RecordList::ReadFirst() {
+    db::Data4* d = data();
+    if (!d || db::D4TOP(d) != db::r4success || db::D4EOF(d) || db::D4BOF(d)) {
+        AtTop = true;
+        AtBottom = false;
+        CursorRecNo = -1;
+        return -1;
+    }
+    CursorRecNo = db::D4RECNO(d);
+    buildRow();
+    return CursorRecNo;
+}
+
+long RecordList::ReadLast() {
+    db::Data4* d = data();
+    if (!d || db::D4BOTTOM(d) != db::r4success || db::D4EOF(d) || db::D4BOF(d)) {
+        AtBottom = true;
+        AtTop = false;
+        CursorRecNo = -1;
+        return -1;
+    }
+    CursorRecNo = db::D4RECNO(d);
+    buildRow();
+    return CursorRecNo;
+}
+
+long RecordList::ReadNext(long r) {
+    db::Data4* d = data();
+    int rc = d ? db::D4GO(d, r) : db::r4eof;
+    if (rc == db::r4success) {
+        do {
+            rc = db::D4SKIP(d, 1);
+        } while (rc == db::r4success && !db::D4EOF(d) && db::D4DELETED(d));
+    }
+    if (rc != db::r4success || db::D4EOF(d)) {
+        AtBottom = true;
+        AtTop = false;
+        CursorRecNo = -1;
+        return -1;
+    }
+    AtTop = AtBottom = false;
+    CursorRecNo = db::D4RECNO(d);
+    buildRow();
+    return CursorRecNo;
+}
+
+long RecordList::ReadPrevious(long r) {
+    db::Data4* d = data();
+    int rc = d ? db::D4GO(d, r) : db::r4bof;
+    if (rc == db::r4success) {
+        do {
+            rc = db::D4SKIP(d, -1);
+        } while (rc == db::r4success && !db::D4BOF(d) && db::D4DELETED(d));
+    }
+    if (rc != db::r4success || db::D4BOF(d)) {
+        AtTop = true;
+        AtBottom = false;
+        CursorRecNo = -1;
+        return -1;
+    }
+    AtTop = AtBottom = false;
+    CursorRecNo = db::D4RECNO(d);
+    buildRow();
+    return CursorRecNo;
+}
+
+long RecordList::ReadAt(long r) {
+    db::Data4* d = data();
+    // A record the engine refuses (past the end, e.g. after another user packed the file)
+    // counts as the end of the order.
+    if (!d || r < 1 || db::D4GO(d, r) != db::r4success || db::D4EOF(d) || db::D4BOF(d)) {
+        AtBottom = true;
+        AtTop = false;
+        CursorRecNo = -1;
+        return -1;
+    }
+    AtTop = AtBottom = false;
+    CursorRecNo = db::D4RECNO(d);
+    buildRow();
+    return CursorRecNo;
+}
+
+// ---- rows ----------------------------------------------------------------------------------
+
+void RecordList::insertRowAtTop() {
+    rows_.insert(rows_.begin(), rowBuffer_);
+    if (selected_ >= 0)
+        ++selected_;
+}
+
+void RecordList::deleteRow(int i) {
+    if (i < 0 || i >= rowCount())
+        return;
+    rows_.erase(rows_.begin() + i);
+    if (selected_ == i)
+        selected_ = -1;
+    else if (selected_ > i)
+        --selected_;
+}
+
+void RecordList::selectRow(int i) {
+    selected_ = (i >= 0 && i < rowCount()) ? i : -1;
+    repaint(false);
+}
+
+void RecordList::clear() {
+    rows_.clear();
+    selected_ = -1;
+}
+
+void RecordList::repaint(bool erase) {
+    if (!suspended_ && view_)
+        view_->listChanged(erase);
+}
+
+long RecordList::RecordOfRow(int i) const {
+    if (i < 0 || i >= rowCount())
+        return 0;
+    return RecordNumberOfRowText(rows_[i]);
+}
+
+void RecordList::SelectRecordRow(long r) {
+    for (int i = 0; i < rowCount() && i < std::max(RowCount, 1); ++i) {
+        if (RecordOfRow(i) == r) {
+            selectRow(i);
+            return;
+        }
+    }
+}
+
+// ---- bars and layout -----------------------------------------------------------------------
+
+void RecordList::setVerticalBarVisible(bool on) {
+    verticalBarVisible_ = on;
+    repaint(false);
+}
+
+void RecordList::setVerticalBarPos(int p) {
+    verticalBarPos_ = std::clamp(p, 0, 100);
+    repaint(false);
+}
+
+void RecordList::hideBarWhenShort() {
+    if (rowCount() < RowCount)
+        setVerticalBarVisible(false);
+}
+
+void RecordList::SetHorizontalExtent() {
+    horizontalExtent_ = host_.columns().edges[5] + 500;
+}
+
+void RecordList::setHorizontalPos(int p) {
+    HorizontalPos = std::clamp(p, 0, 100);
+    repaint(false);
+}
+
+int RecordList::HorizontalOffset() const {
+    if (!horizontalBarVisible_)
+        return 0;
+    const int overflow = horizontalExtent_ - clientWidth_;
+    return overflow > 0 ? overflow * HorizontalPos / 100 : 0;
+}
+
+void RecordList::saveHorizontal() {
+    if (host_.horizontalScrollOn())
+        SavedHorizontalPos = HorizontalPos;
+}
+
+void RecordList::restoreHorizontal() {
+    if (host_.horizontalScrollOn())
+        RestoreHorizontalScroll();
+}
+
+void RecordList::RestoreHorizontalScroll() {
+    if (HorizontalOffset() <= 0 || HorizontalPos == SavedHorizontalPos)
+        return;
+    HorizontalPos = std::clamp(SavedHorizontalPos, 0, 100);
+    host_.repaintHeading();
+}
+
+bool RecordList::takeErase() {
+    const bool erase = EraseOnce || WindowInactive;
+    EraseOnce = false;
+    return erase;
+}
+
+void RecordList::RecomputeLayout() {
+    tabStops_ = TabStops(host_.columns(), baseUnitX_);
+    const bool horizontal = host_.horizontalScrollOn();
+    if (horizontal != horizontalBarVisible_) {
+        horizontalBarVisible_ = horizontal;
+        if (view_)
+            view_->layoutBars();
+    }
+    if (horizontalExtent_ == 0)
+        SetHorizontalExtent();
+    lineHeight_ = std::max(1, QFontMetrics(font_).height());
+    RowCount = clientHeight_ / lineHeight_;
+    host_.repaintHeading();
+}
+
+void RecordList::UpdateFitState() {
+    db::Data4* d = data();
+    long counter = 0;
+    if (d && db::D4TOP(d) == db::r4success) {
+        while (!db::D4EOF(d)) {
+            if (++counter > RowCount) {
+                setVerticalBarVisible(true);
+                AllInView = false;
+                return;
+            }
+            if (db::D4SKIP(d, 1) != db::r4success)
+                break;
+        }
+    }
+    setVerticalBarVisible(false);
+    AllInView = true;
+}
+
+void RecordList::UpdateThumb() {
+    db::Data4* d = data();
+    if (!d)
+        return;
+    VerticalThumb = static_cast<int>(db::D4POSITION(d) * 100);
+    if (VerticalThumb != 0)
+        setVerticalBarPos(VerticalThumb);
+}
+
+long RecordList::ThumbToRecord(int p) {
+    db::Data4* d = data();
+    if (!d)
+        return 0;
+    db::D4POSITION_SET(d, p * 0.01);
+    return db::D4RECNO(d);
+}
+
+// ---- list operations ---------------------------------------------------------------------
+
+void RecordList::FillFromTop() {
+    RecomputeLayout();
+    UpdateFitState();
+    suspendRedraw();
+    saveHorizontal();
+    clear();
+    db::Data4* d = data();
+    long r = (!d || db::D4RECCOUNT(d) < 1) ? -1 : ReadFirst();
+    if (r < 1) {
+        setVerticalBarVisible(false);
+        AtTop = true;
+        resumeRedraw();
+        repaint(true);
+        return;
+    }
+    appendRow();
+    for (int i = 1; i < RowCount; ++i) {
+        r = ReadNext(r);
+        if (r < 1)
+            break;
+        appendRow();
+    }
+    restoreHorizontal();
+    hideBarWhenShort();
+    resumeRedraw();
+    setVerticalBarPos(VerticalThumb);
+    repaint(true);
+    AtTop = true;
+}
+
+void RecordList::ScrollLineDown() {
+    suspendRedraw();
+    const long r = RecordOfRow(RowCount - 1);
+    ReadNext(r);
+    if (!AtBottom) {
+        deleteRow(0);
+        appendRow();
+        setVerticalBarPos(VerticalThumb);
+    }
+    hideBarWhenShort();
+    resumeRedraw();
+    repaint(true);
+}
+
+void RecordList::ScrollLineUp() {
+    suspendRedraw();
+    const long r = RecordOfRow(0);
+    ReadPrevious(r);
+    if (!AtTop) {
+        deleteRow(RowCount - 1);
+        insertRowAtTop();
+        setVerticalBarPos(VerticalThumb);
+    }
+    hideBarWhenShort();
+    resumeRedraw();
+    repaint(true);
+}
+
+void RecordList::ShowLastPage() {
+    saveHorizontal();
+    suspendRedraw();
+    clear();
+    long r = ReadLast();
+    if (r < 1) {  // empty order: nothing to show
+        setVerticalBarVisible(false);
+        resumeRedraw();
+        repaint(true);
+        AtBottom = true;
+        return;
+    }
+    appendRow();
+    for (int i = 1; i < RowCount; ++i) {
+        r = ReadPrevious(r);
+        if (AtTop) {  // the whole order is shorter than a page
+            FillFromTop();
+            return;
+        }
+        insertRowAtTop();
+    }
+    selectRow(std::max(RowCount, 1) - 1);
+    restoreHorizontal();
+    hideBarWhenShort();
+    resumeRedraw();
+    repaint(true);
+    AtBottom = true;
+}
+
+void RecordList::PageUp() {
+    saveHorizontal();
+    suspendRedraw();
+    long r = RecordOfRow(0);
+    clear();
+    r = ReadAt(r);
+    if (r < 1) {  // the top record is gone from the file: start again from the top
+        FillFromTop();
+        return;
+    }
+    appendRow();  // the old top record becomes the bottom of the new page
+    for (int i = 1; i < RowCount; ++i) {
+        r = ReadPrevious(r);
+        if (AtTop) {
+            FillFromTop();
+            return;
+        }
+        insertRowAtTop();
+    }
+    restoreHorizontal();
+    hideBarWhenShort();
+    resumeRedraw();
+    repaint(true);
+}
+
+void RecordList::PageDown() {
+    saveHorizontal();
+    suspendRedraw();
+    long r = RecordOfRow(RowCount - 1);
+    clear();
+    r = ReadAt(r);
+    if (AtBottom) {
+        ShowLastPage();
+        return;
+    }
+    appendRow();  // the old bottom record becomes the top of the new page
+    for (int i = 1; i < RowCount; ++i) {
+        r = ReadNext(r);
+        if (AtBottom) {
+            ShowLastPage();
+            return;
+        }
+        appendRow();
+    }
+    restoreHorizontal();
+    hideBarWhenShort();
+    resumeRedraw();
+    repaint(true);
+}
+
+void RecordList::ShowFromRecord(long target) {
+    saveHorizontal();
+    if (AllInView) {
+        FillFromTop();
+        SelectRecordRow(target);
+        return;
+    }
+    suspendRedraw();
+    clear();
+    long r = ReadAt(target);
+    if (AtBottom) {
+        ShowLastPage();
+        SelectRecordRow(target);
+        return;
+    }
+    appendRow();
+    for (int i = 1; i < RowCount; ++i) {
+        r = ReadNext(r);
+        if (AtBottom) {
+            ShowLastPage();
+            SelectRecordRow(target);
+            return;
+        }
+        appendRow();
+    }
+    restoreHorizontal();
+    SelectRecordRow(target);
+    hideBarWhenShort();
+    resumeRedraw();
+    repaint(true);
+}
+
+void RecordList::DeleteSelectedRecord() {
+    if (host_.dialBoxOpen())
+        return;
+    const QString info = QStringLiteral("Telvora Information");
+    const int s = selected_;
+    if (s < 0) {
+        host_.ui().messageBox(host_.boxOwner(), QStringLiteral("No Record Selected"), info,
+                              ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    }
+    const long rec = RecordOfRow(s);
+    CurrentRecNo = rec;
+    if (host_.LockRecord(rec) == 1) {
+        host_.ui().messageBox(
+            host_.boxOwner(),
+            QStringLiteral("This record is locked by another user!\nUnable to delete."), info,
+            ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    }
+    const QString summary = host_.ReadContactSummary(rec);
+    const int answer = host_.ui().messageBox(
+        host_.boxOwner(), QStringLiteral("Delete this record!\n__________________\n") + summary,
+        info, ui::MB_OKCANCEL | ui::MB_ICONSTOP);
+    if (answer == ui::IDCANCEL) {
+        host_.UnlockRecord();
+        return;
+    }
+    host_.ui().setCursor(ui::Cursor::Wait);
+    // The record stays locked until DeleteContact has written the mark and released it, so
+    // no other user can start editing it in between.
+    ReadFirst();
+    ReadLast();
+    UpdateFitState();
+    if (AllInView) {
+        deleteRow(s);
+        host_.DeleteContact(rec);
+        setVerticalBarVisible(false);
+        selectRow(s > 0 ? s - 1 : s);
+    } else {
+        deleteRow(s);
+        host_.DeleteContact(rec);
+        CurrentRecNo = RecordOfRow(0);
+        ReadLast();
+        ReadFirst();
+        UpdateFitState();
+        ShowFromRecord(CurrentRecNo);
+        selectRow(s);
+    }
+    repaint(true);
+    host_.ui().setCursor(ui::Cursor::Arrow);
+}
+
+}  // namespace listview

@@ -1,0 +1,46 @@
+#pragma once
+// What the record list needs from the rest of the program: the open contact file, the
+// column configuration, the record store operations a delete uses, and the heading.
+
+#include <QString>
+
+#include "core/dbengine.h"
+#include "listview/column_config.h"
+#include "platform/ui.h"
+
+class QWidget;
+
+namespace listview {
+
+class RecordListHost {
+  public:
+    virtual ~RecordListHost() = default;
+    /// The open contact file's handle, positioned in the current sort order; null when no
+    /// file is open.
+    virtual db::Data4* contactData() = 0;
+    /// The column configuration of the open file.
+    virtual const ColumnConfig& columns() = 0;
+    /// The horizontal scroll option ("Scroll" of the display settings).
+    virtual bool horizontalScrollOn() = 0;
+    /// True while a dial box is open (a call in progress).
+    virtual bool dialBoxOpen() = 0;
+    virtual ui::Ui& ui() = 0;
+    /// Owner of the list's message boxes.
+    virtual QWidget* boxOwner() = 0;
+
+    /// Probes the lock of record `recno` once: 1 when another user holds it, else 0 (and the
+    /// lock is then held until UnlockRecord or DeleteContact).
+    virtual int LockRecord(long recno) = 0;
+    virtual void UnlockRecord() = 0;
+    /// Reads record `recno` into the current contact and returns the confirmation lines
+    /// "FNAME LNAME\nPHONE\nCOMPANY\nADDRESS" of it.
+    virtual QString ReadContactSummary(long recno) = 0;
+    /// Marks record `recno` deleted, writes it at once and releases the locks.
+    virtual void DeleteContact(long recno) = 0;
+
+    /// Repaints the column heading at once (after the tab stops or the horizontal
+    /// position changed).
+    virtual void repaintHeading() = 0;
+};
+
+}  // namespace listview

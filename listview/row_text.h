@@ -1,0 +1,69 @@
+#pragma once
+// The text of one record list row, built from the engine's current record:
+//
+//   memo mark ("\u00BB" when ISMEMO is true, else two blanks), then for each of the seven
+//   columns its text cut to the column's width followed by a tab, then one more tab and the
+//   record number in decimal.
+//
+// So the record number is always the last tab-separated field, whatever the columns show.
+// Texts are bytes in the file's code page (Windows-1252); rows are decoded at this boundary.
+
+#include <QFontMetrics>
+#include <QString>
+#include <array>
+
+#include "core/dbengine.h"
+#include "listview/column_config.h"
+
+namespace listview {
+
+/// Field positions (from 1) of the fields the row reads besides the column choices.
+inline constexpr int kFnamePosition = 14;
+inline constexpr int kIsMemoPosition = 17;
+
+/// The memo mark a row starts with when the record has a note.
+inline constexpr QChar kMemoMark = QChar(0x00BB);
+
+/// Windows-1252 bytes to text (the five undefined codes map to themselves).
+QString DecodeAnsi(const char* bytes, int length);
+
+/// Builds row texts with one font. Measuring goes through a per-character width table, so
+/// a row costs no font lookups once its characters have been seen.
+class RowBuilder {
+  public:
+    explicit RowBuilder(const QFont& font);
+
+    /// Width in pixels of `text` in the builder's font (sum of the character advances).
+    int width(const QString& text);
+
+    /// `text` as it appears in a column `columnWidth` pixels wide with cut margin `margin`:
+    /// unchanged when it fits in columnWidth - margin (compared as unsigned 16-bit numbers,
+    /// so a column narrower than the margin never cuts), otherwise the longest leading part
+    /// that fits followed by "...".
+    QString fit(const QString& text, int columnWidth, int margin);
+
+    /// The row text of the current record of `data` (positioned by the caller), ending in
+    /// `recno`. `data` must be a contact file (fields 1-14 and 17 exist).
+    QString build(db::Data4* data, const ColumnConfig& columns, long recno);
+
+  private:
+    QFontMetrics metrics_;
+    std::array<int, 256> latin1Width_{};  // 0 = not measured yet
+    int margin_;                          // width of "....."
+};
+
+/// The column text of choice `choice` (0..12) of the current record: the field at position
+/// choice + 1 without trailing blanks; choice 0 adds the first name ("Smith, John").
+QString ColumnText(db::Data4* data, int choice);
+
+/// The record number in a row text: the number at the start of the text after its last tab
+/// (leading blanks and one sign allowed); 0 when there is none.
+long RecordNumberOfRowText(const QString& row);
+
+/// Width of column k (0..6) from the low 16 bits of the edges.
+int ColumnWidth(const ColumnConfig& columns, int k);
+
+/// The list's tab stops in dialog units: edge k * 4 / baseUnitX + 3.
+std::array<int, kColumns> TabStops(const ColumnConfig& columns, int baseUnitX);
+
+}  // namespace listview
