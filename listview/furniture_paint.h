@@ -1,0 +1,31 @@
+#pragma once
+// Drawing shared by the window furniture and every dialog: the colours and pens the whole
+// program shares, the fonts of the furniture, the raised dialog frame and embossed text.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace listview {
+
+inline const QColor kDialogGrey(192, 192, 192);  // dialog and bar background
+inline const QColor kShadowGrey(100, 100, 100);  // the shadow pen
+inline const QColor kFrameLight(232, 232, 232);  // the raised frame's lit edges
+
+/// A font by the original's terms: `cellHeight` is the character cell height in pixels,
+/// `weight` 400 normal .. 700 bold. "MS Sans Serif" falls back to the system's sans serif.
+QFont FurnitureFont(const QString& family, int cellHeight, int weight);
+
+/// The raised frame a dialog paints on its background: lit lines along the top and left,
+/// a four-pixel shadow along the bottom and right, a short shadow diagonal at the top-left
+/// and a black outline on the outermost pixels. `r` is the dialog's client rectangle.
+void PaintRaisedFrame(QPainter& p, const QRect& r);
+
+/// Embossed text: white at (left + 5, top), black at (left + 6, top + 1), in bold
+/// "MS Sans Serif" of cell height 16, top-aligned in `r`.
+void PaintEmbossedText(QPainter& p, const QRect& r, const QString& text);
+
+}  // namespace listview
