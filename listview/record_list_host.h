@@ -18,8 +18,8 @@ class RecordListHost {
     /// The open contact file's handle, positioned in the current sort order; null when no
     /// file is open.
     virtual db::Data4* contactData() = 0;
-    /// The column configuration of the open file.
-    virtual const ColumnConfig& columns() = 0;
+    /// The column configuration of the open file (the heading changes its edges).
+    virtual ColumnConfig& columns() = 0;
     /// The horizontal scroll option ("Scroll" of the display settings).
     virtual bool horizontalScrollOn() = 0;
     /// True while a dial box is open (a call in progress).
