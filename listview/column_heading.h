@@ -36,6 +36,8 @@ class ColumnHeading : public QWidget {
     /// The pixels rows and captions are shifted left by (from the list when its horizontal
     /// bar is on, else the last value).
     int horizontalOffset();
+    /// The offset goes back to 0 (the display options were saved).
+    void resetOffset() { offset_ = 0; }
 
     const HeadingTracker& tracker() const { return tracker_; }
     /// The guide line shown while a border is dragged (a child of the main window).

@@ -1,0 +1,98 @@
+#include "listview/alphabet_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app.h"
+#include "core/settings.h"
+#include "listview/alphabet_layout.h"
+#include "resources/strings.h"
+
+namespace listview {
+
+namespace {
+QPushButton* addButton(QHBoxLayout* row, const QString& text, int id, AlphabetChangeDialog* d) {
+    auto* b = new QPushButton(text, d);
+    b->setProperty("controlId", id);
+    row->addWidget(b);
+    QObject::connect(b, &QPushButton::clicked, d, [d, id] { d->ALPHACHANGEMSGPROC(id); });
+    return b;
+}
+}  // namespace
+
+AlphabetChangeDialog::AlphabetChangeDialog(tv::App& app, QWidget* owner)
+    : FramedDialog(owner), app_(app) {
+    setWindowTitle(QStringLiteral("Alphabet Change"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->addWidget(
+        new QLabel(QStringLiteral("Type in the alphabet of the desired language."), this));
+    letters_ = new QLineEdit(this);
+    letters_->setMaxLength(kAlphabetMaxLetters);
+    letters_->setProperty("controlId", kLetters);
+    layout->addWidget(letters_);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(new QLabel(QStringLiteral("Button Size"), this));
+    size_ = new QLineEdit(this);
+    size_->setMaxLength(5);
+    size_->setFixedWidth(50);
+    size_->setProperty("controlId", kSize);
+    sizeRow->addWidget(size_);
+    sizeRow->addStretch();
+    layout->addLayout(sizeRow);
+    auto* buttons = new QHBoxLayout;
+    addButton(buttons, QStringLiteral("OK"), kOk, this)->setDefault(true);
+    addButton(buttons, QStringLiteral("&Help"), kHelp, this);
+    addButton(buttons, QStringLiteral("&Default"), kDefault, this);
+    addButton(buttons, QStringLiteral("Cancel"), kCancel, this);
+    layout->addLayout(buttons);
+
+    letters_->setText(app_.settings.Alphabet);
+    size_->setText(QString::number(app_.settings.Bottons));
+}
+
+void AlphabetChangeDialog::ALPHACHANGEMSGPROC(int id) {
+    switch (id) {
+        case kOk: {
+            const AlphabetChange c = ReadAlphabetChange(letters_->text(), size_->text());
+            app_.settings.Alphabet = c.letters;
+            tv::WriteSettingString(QStringLiteral("Display"), QStringLiteral("Alphabet"),
+                                   c.letters);
+            if (!c.sizeOk) {
+                app_.ui().messageBox(this, QStringLiteral("Button size must be in range 10-30!"),
+                                     res::LoadString(res::kCaptionInformation),
+                                     ui::MB_OK | ui::MB_ICONINFORMATION);
+                size_->setFocus();
+                return;
+            }
+            app_.settings.Bottons = c.size;
+            tv::WriteSettingInt(QStringLiteral("Display"), QStringLiteral("Bottons"),
+                                static_cast<unsigned>(c.size));
+            if (applied)
+                applied();
+            if (QWidget* main = app_.mainWindow)
+                main->resize(main->width(), main->height() + 1);
+            accept();
+            break;
+        }
+        case kDefault:
+            letters_->setText(res::LoadString(59));
+            size_->setText(QString::number(kAlphabetDefaultSize));
+            break;
+        case kHelp:
+            if (showHelp)
+                showHelp(kAlphabetHelpContext);
+            break;
+        case kCancel:
+            reject();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace listview

@@ -1,0 +1,214 @@
+#include "listview/display_options.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app.h"
+#include "core/settings.h"
+#include "platform/ui.h"
+
+namespace listview {
+
+DisplayOptions DisplayOptionsOf(const tv::AppSettings& s) {
+    DisplayOptions o;
+    o.Userdefined = s.Userdefined != 0;
+    o.Windowsdefault = s.Windowsdefault != 0;
+    o.Max = s.Max != 0;
+    o.Min = s.Min != 0;
+    o.Ontop = s.Ontop != 0;
+    o.Scroll = s.Scroll != 0;
+    o.Alpha = s.Alpha != 0;
+    o.Sound = s.Sound != 0;
+    return o;
+}
+
+DisplayOptionsForm::DisplayOptionsForm(const DisplayOptions& start) : options_(start) {
+    // A hand-edited file may hold both or neither; the default placement wins.
+    if (options_.Userdefined == options_.Windowsdefault) {
+        options_.Windowsdefault = true;
+        options_.Userdefined = false;
+    }
+}
+
+void DisplayOptionsForm::click(int id, bool checked) {
+    switch (id) {
+        case kUserDefinedBox:
+            options_.Userdefined = checked;
+            options_.Windowsdefault = !checked;
+            break;
+        case kWindowsDefaultBox:
+            options_.Windowsdefault = checked;
+            options_.Userdefined = !checked;
+            break;
+        case kTimeDateBox:
+            options_.Max = checked;
+            break;
+        case kScrollBarBox:
+            options_.Scroll = checked;
+            scrollMark_ = true;
+            break;
+        case kOnTopBox:
+            options_.Ontop = checked;
+            break;
+        case kTimeMinimisedBox:
+            options_.Min = checked;
+            break;
+        case kSoundBox:
+            options_.Sound = checked;
+            break;
+        case kAlphabetBox:
+            options_.Alpha = checked;
+            alphaMark_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void DisplayOptionsForm::save(tv::AppSettings& s) const {
+    struct Key {
+        const char* section;
+        const char* key;
+        int& value;
+        bool on;
+    };
+    Key keys[] = {
+        {"Display", "Userdefined", s.Userdefined, options_.Userdefined},
+        {"Display", "Windowsdefault", s.Windowsdefault, options_.Windowsdefault},
+        {"Time", "Max", s.Max, options_.Max},
+        {"Time", "Min", s.Min, options_.Min},
+        {"Display", "Ontop", s.Ontop, options_.Ontop},
+        {"Display", "Scroll", s.Scroll, options_.Scroll},
+        {"Display", "Alpha", s.Alpha, options_.Alpha},
+        {"Display", "Sound", s.Sound, options_.Sound},
+    };
+    for (Key& k : keys) {
+        k.value = k.on ? 1 : 0;
+        tv::WriteSettingInt(QString::fromLatin1(k.section), QString::fromLatin1(k.key),
+                            static_cast<unsigned>(k.value));
+    }
+}
+
+int HeightAfterAlphabetSwitch(int height) {
+    return height >= 220 ? height + 1 : 0;
+}
+
+namespace {
+
+struct BoxSpec {
+    int id;
+    const char* text;
+};
+
+QGroupBox* group(int id, const QString& title, std::initializer_list<BoxSpec> boxes,
+                 DisplayOptionsDialog* d) {
+    auto* g = new QGroupBox(title, d);
+    g->setProperty("controlId", id);
+    QPalette pal = g->palette();
+    pal.setColor(QPalette::WindowText, Qt::blue);  // group captions in blue
+    g->setPalette(pal);
+    auto* l = new QVBoxLayout(g);
+    for (const BoxSpec& b : boxes) {
+        auto* c = new QCheckBox(QString::fromLatin1(b.text), g);
+        c->setObjectName(QStringLiteral("box%1").arg(b.id));
+        c->setProperty("controlId", b.id);
+        QPalette cp = c->palette();
+        cp.setColor(QPalette::WindowText, Qt::black);
+        c->setPalette(cp);
+        l->addWidget(c);
+        QObject::connect(c, &QCheckBox::clicked, d, [d, id = b.id] { d->SIZEMSGPROC(id); });
+    }
+    return g;
+}
+
+}  // namespace
+
+DisplayOptionsDialog::DisplayOptionsDialog(tv::App& app, QWidget* owner)
+    : FramedDialog(owner), app_(app), form_(DisplayOptionsOf(app.settings)) {
+    setWindowTitle(QStringLiteral("Display Options"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(14, 12, 14, 12);
+    grid->addWidget(
+        group(101, QStringLiteral("Window Size and Location"),
+              {{kUserDefinedBox, "&User Defined"}, {kWindowsDefaultBox, "&Windows Default"}}, this),
+        0, 0);
+    grid->addWidget(group(102, QStringLiteral("Time"),
+                          {{kTimeDateBox, "Display &Time and Date"},
+                           {kTimeMinimisedBox, "Display Time when Minimized"}},
+                          this),
+                    0, 1);
+    grid->addWidget(group(107, QStringLiteral("Stay on top"), {{kOnTopBox, "&Enable"}}, this), 1,
+                    0);
+    grid->addWidget(group(111, QStringLiteral("Sound "), {{kSoundBox, "&Enable"}}, this), 1, 1);
+    grid->addWidget(
+        group(114, QStringLiteral("Record List"),
+              {{kScrollBarBox, "&Horizontal scrollbar"}, {kAlphabetBox, "&Alphabet buttons"}},
+              this),
+        2, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    const std::pair<int, const char*> specs[] = {
+        {kDisplaySave, "&Save"}, {kDisplayCancel, "&Cancel"}, {kDisplayHelp, "&Help"}};
+    for (const auto& [id, text] : specs) {
+        auto* b = new QPushButton(QString::fromLatin1(text), this);
+        b->setProperty("controlId", id);
+        if (id == kDisplaySave)
+            b->setDefault(true);
+        connect(b, &QPushButton::clicked, this, [this, id = id] { SIZEMSGPROC(id); });
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    showForm();
+}
+
+QCheckBox* DisplayOptionsDialog::box(int id) const {
+    return findChild<QCheckBox*>(QStringLiteral("box%1").arg(id));
+}
+
+void DisplayOptionsDialog::showForm() {
+    const DisplayOptions& o = form_.options();
+    const std::pair<int, bool> states[] = {
+        {kUserDefinedBox, o.Userdefined},
+        {kWindowsDefaultBox, o.Windowsdefault},
+        {kTimeDateBox, o.Max},
+        {kTimeMinimisedBox, o.Min},
+        {kOnTopBox, o.Ontop},
+        {kScrollBarBox, o.Scroll},
+        {kAlphabetBox, o.Alpha},
+        {kSoundBox, o.Sound},
+    };
+    for (const auto& [id, on] : states)
+        box(id)->setChecked(on);
+}
+
+void DisplayOptionsDialog::SIZEMSGPROC(int id) {
+    switch (id) {
+        case kDisplaySave:
+            app_.ui().setCursor(ui::Cursor::Wait);
+            form_.save(app_.settings);
+            if (saved)
+                saved(form_);
+            app_.ui().setCursor(ui::Cursor::Arrow);
+            accept();
+            break;
+        case kDisplayCancel:
+            reject();
+            break;
+        case kDisplayHelp:
+            if (showHelp)
+                showHelp(kDisplayHelpContext);
+            break;
+        default:
+            // A check box: it has toggled itself already; the form follows its state.
+            if (QCheckBox* b = box(id)) {
+                form_.click(id, b->isChecked());
+                showForm();
+            }
+            break;
+    }
+}
+
+}  // namespace listview

@@ -1,0 +1,83 @@
+#include "listview/furniture_commands.h"
+
+#include <algorithm>
+
+#include "core/app.h"
+#include "listview/alphabet_bar.h"
+#include "listview/alphabet_dialog.h"
+#include "listview/column_heading.h"
+#include "listview/display_options.h"
+#include "listview/number_choice.h"
+#include "listview/record_list.h"
+#include "listview/top_bar.h"
+
+namespace listview {
+
+FurnitureCommands::FurnitureCommands(tv::App& app, RecordList& list, ColumnHeading& heading,
+                                     AlphabetBar& alpha, TopBar& topBar)
+    : app_(app), list_(list), heading_(heading), alpha_(alpha), topBar_(topBar) {}
+
+bool FurnitureCommands::run(int command) {
+    QWidget* owner = app_.mainWindow;
+    switch (command) {
+        case kDisplayCommand: {
+            DisplayOptionsDialog d(app_, owner);
+            d.showHelp = showHelp;
+            d.saved = [this](const DisplayOptionsForm& f) { displayOptionsSaved(f); };
+            d.exec();
+            return true;
+        }
+        case kColorsCommand:
+            chooseColour();
+            return true;
+        case kChangeAlphabetCommand: {
+            AlphabetChangeDialog d(app_, owner);
+            d.showHelp = showHelp;
+            d.applied = [this] { alphabetChanged(); };
+            d.exec();
+            return true;
+        }
+        case kChooseBusiness:
+        case kChooseResidence:
+        case kChooseExt:
+            topBar_.SetNumberChoice(command);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FurnitureCommands::displayOptionsSaved(const DisplayOptionsForm& form) {
+    heading_.resetOffset();
+    list_.setHorizontalPos(0);
+    heading_.update();
+    if (form.scrollChanged())
+        list_.FillFromTop();
+    if (form.alphabetChanged()) {
+        const bool on = app_.settings.Alpha != 0;
+        alpha_.setEnabled(on);
+        alpha_.setVisible(on);
+        list_.EraseOnce = true;
+        if (QWidget* main = app_.mainWindow) {
+            const int h = HeightAfterAlphabetSwitch(main->height());
+            main->resize(main->width(), std::max(h, main->minimumHeight()));
+        }
+    }
+}
+
+void FurnitureCommands::alphabetChanged() {
+    alpha_.update();
+    list_.EraseOnce = true;
+}
+
+bool FurnitureCommands::chooseColour() {
+    if (!ChooseListColour(app_.settings, app_.mainWindow, colourChooser))
+        return false;
+    list_.EraseOnce = true;
+    list_.repaint(true);
+    if (listWidget)
+        listWidget->update();
+    return true;
+}
+
+}  // namespace listview

@@ -1,0 +1,75 @@
+#include "listview/status_strip.h"
+
+#include <QPainter>
+
+#include "core/app.h"
+#include "listview/furniture_paint.h"
+#include "listview/minimised_icon.h"
+
+namespace listview {
+
+StatusPane::StatusPane(StatusStrip& strip, int id, QWidget* parent)
+    : QWidget(parent), strip_(strip), id_(id) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);  // disabled panes: clicks reach the window
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void StatusPane::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    strip_.paintPane(p, id_, rect());
+}
+
+StatusStrip::StatusStrip(tv::App& app, QWidget* mainWindow) : app_(app), main_(mainWindow) {
+    for (int i = 0; i < 3; ++i)
+        panes_[i] = new StatusPane(*this, kStripPane + i, mainWindow);
+    clock_ = MakeClockTexts(std::time(nullptr));
+}
+
+StatusPane* StatusStrip::pane(int id) const {
+    if (id < kStripPane || id > kStatusPane)
+        return nullptr;
+    return panes_[static_cast<std::size_t>(id - kStripPane)];
+}
+
+void StatusStrip::paintPane(QPainter& p, int id, const QRect& r) const {
+    p.fillRect(r, kDialogGrey);
+    switch (id) {
+        case kStripPane:
+            p.setPen(Qt::white);
+            p.drawLine(r.left(), r.top(), r.right(), r.top());
+            break;
+        case kClockPane:
+            if (app_.settings.Max)
+                PaintEmbossedText(p, r, clock_.longTime);
+            break;
+        case kStatusPane:
+            PaintEmbossedText(p, r, app_.statusText);
+            break;
+        default:
+            break;
+    }
+}
+
+void StatusStrip::ClockUpdate(std::time_t now) {
+    clock_ = MakeClockTexts(now);
+    const bool minimised = main_ && main_->isMinimized();
+    if (main_ && app_.settings.Min && minimised)
+        main_->setWindowIcon(windowIcon(true));
+    if (!minimised)
+        panes_[1]->update();
+    if (app_.statusText.size() > 1) {
+        app_.statusText.clear();
+        repaintStatus();
+    }
+}
+
+void StatusStrip::repaintStatus() {
+    panes_[2]->update();
+}
+
+QIcon StatusStrip::windowIcon(bool withTime) const {
+    return MinimisedIcon(app_.instanceNumber, withTime && app_.settings.Min != 0, clock_.shortTime);
+}
+
+}  // namespace listview
