@@ -1,0 +1,72 @@
+#pragma once
+// Opening, checking, creating, repairing, closing and reopening the contact file, and the
+// per-file view state that goes with it. All of it works on App::current().contactFile
+// and reports through the application's Ui; nothing here touches a widget.
+//
+// Exactly one contact file is open at a time. Opens are shared (falling back to read-only)
+// unless a function says otherwise.
+
+#include <QString>
+
+namespace tv {
+
+/// Readies the contact file's engine context: owner window, no exclusive opens, lock
+/// attempts -1 (wait until granted), buffer size 0xF400 and the engine's two flags.
+void EngineInit();
+
+/// Opens ContactFile.path shared, else read-only (greying the writing commands), and with
+/// `check` decides whether it is a contact file of this version (CheckContactFile). Then
+/// turns buffering on, loads the file's view state, selects its sort tag and counts the
+/// records. False when no file could be opened or the check refused it (the check's
+/// messages have been shown; no file is open then).
+bool OpenContactFile(bool check);
+
+/// Decides on the file the last open attempt was made for, from the engine's error code:
+/// locked by another (string 53), missing or damaged index (rebuilt, or a new file offered
+/// when the file itself is missing), damaged or foreign (string 10), not 19 fields (51,
+/// closed), a sort tag missing (closed, no message). True when a usable file is open.
+bool CheckContactFile();
+
+/// Reopens ContactFile.path without its production index and builds a fresh one with the
+/// seven contact tags. True when the file is open with the new index.
+bool RebuildIndex();
+
+/// Creates a contact file at `path` (19 fields, 7 tags) and leaves it open. An existing
+/// file is replaced only when nobody else has it open (string 54 otherwise).
+bool CreateContactFile(const QString& path);
+
+/// Saves the view state of the open file, stops buffering and closes it. Returns the
+/// engine's close result (0 when no file was open).
+int CloseContactFile();
+
+/// Reopens the file exclusively (for packing, dBase import). Returns 1 when it is now open
+/// exclusively; 0 when another user has it (string 52), the file then open shared again.
+int ReopenExclusive();
+
+/// Closes the exclusively opened file and opens it shared again, without the check.
+bool ReopenShared();
+
+/// Stores the open file's view state (after the windows copied theirs in) into the state
+/// file in the program directory. Nothing when no file is open.
+void SaveFileState();
+
+/// Loads the view state of the open file (defaults for a file never closed before) and
+/// shows it: the windows refill from it, the Sort menu gets its check mark.
+void LoadFileState();
+
+/// Enables (writable) or greys (read-only) the commands and buttons that change the file.
+void SetReadOnlyUi(bool writable);
+
+/// Start-up: EngineInit, then open and check ContactFile.path (the command line's path or
+/// "TELVORA.DBF" in the current directory, see DefaultContactPath); with a file that cannot
+/// be used, string 9 is shown and false comes back (the program ends). On success the list
+/// reads the first and last record of the order.
+bool StartContactFile();
+
+/// Shutdown: saves the view state, closes every file and releases the engine context.
+void ShutdownContactFile();
+
+/// "TELVORA.DBF" in directory `dir` (one separator between them).
+QString DefaultContactPath(const QString& dir);
+
+}  // namespace tv

@@ -1,0 +1,180 @@
+#include "core/file_commands.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/app.h"
+#include "core/data_file_lifecycle.h"
+#include "core/recent_files.h"
+#include "core/record_store.h"
+#include "resources/strings.h"
+
+namespace tv {
+namespace {
+
+// The current directory, or none after string 37 was shown.
+std::optional<QString> currentDirectory() {
+    QString dir = QDir::currentPath();
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+        App::current().ui().messageBox(nullptr, res::LoadString(37),
+                                       QStringLiteral("Telvora Error File I/O"), ui::MB_OK);
+        return std::nullopt;
+    }
+    return dir;
+}
+
+// Adds ".ext" to a chosen name whose last component has no extension.
+QString withDefaultExtension(const QString& path, const QString& ext) {
+    if (QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + ext;
+}
+
+ui::FileRequest request(const QString& caption, const QString& dir, int filterId) {
+    ui::FileRequest r;
+    r.caption = caption;
+    r.startPath = dir;
+    r.filters = DialogFilters(filterId);
+    return r;
+}
+
+// The list shows another file now (or the same one through a new handle).
+void refillList() {
+    App& app = App::current();
+    if (ContactHooks* h = app.contactHooks) {
+        h->clearAndRepaintList();
+        h->readFirstLast();
+        h->fillFromTop();
+        h->statusChanged();
+        h->selectRow(0);
+    }
+}
+
+}  // namespace
+
+QStringList DialogFilters(int id) {
+    QString spec = res::LoadString(id);
+    QStringList out;
+    if (spec.isEmpty())
+        return out;
+    const QChar sep = spec.back();
+    const QStringList parts = spec.split(sep, Qt::SkipEmptyParts);
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i];
+        const QString pattern = parts[i + 1];
+        const QString patterns =
+            pattern.toLower() == pattern ? pattern : pattern + QLatin1Char(' ') + pattern.toLower();
+        const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+        if (open >= 0)
+            desc = desc.left(open) + QLatin1Char('(') + patterns + QLatin1Char(')');
+        else
+            desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        out << desc;
+    }
+    return out;
+}
+
+int NewFileCommand() {
+    App& app = App::current();
+    ContactFile& cf = app.contactFile;
+    const QString remembered = UserPath(cf.openPath());
+    const QString dir = currentDirectory().value_or(QString());
+    ui::FileChoice choice = app.ui().saveFile(
+        app.mainWindow, request(QStringLiteral("Telvora - Create New Data File"), dir, 14));
+    if (choice.path.isEmpty())
+        return 0;
+    CloseContactFile();
+    cf.path = withDefaultExtension(choice.path, QStringLiteral("DBF"));
+    if (CreateContactFile(cf.path))
+        return 1;
+    cf.path = remembered;
+    OpenContactFile(false);
+    return 0;
+}
+
+int OpenFileCommand() {
+    App& app = App::current();
+    ContactFile& cf = app.contactFile;
+    const QString kept = cf.path;
+    const QString dir = currentDirectory().value_or(QString());
+    ui::FileChoice choice =
+        app.ui().openFile(app.mainWindow, request(QStringLiteral("Telvora - Open File"), dir, 4));
+    if (choice.path.isEmpty())
+        return 0;
+    const QString name = withDefaultExtension(choice.path, QStringLiteral("DBF"));
+    const QString lowered = name.toLower();
+    if (lowered.contains(QStringLiteral("tvlog.dbf"))) {
+        app.ui().messageBox(app.mainWindow,
+                            QStringLiteral("%1 %2 %3")
+                                .arg(QStringLiteral("This file"), lowered,
+                                     QStringLiteral("is the Telvora log file,\nand NOT useable "
+                                                    "as a Telvora data file.")),
+                            res::LoadString(res::kCaptionInformation), ui::MB_ICONEXCLAMATION);
+        return 0;
+    }
+    CloseContactFile();
+    // Opened as chosen: file names on this system are case-sensitive.
+    cf.path = name;
+    if (!OpenContactFile(true)) {
+        cf.path = kept;
+        OpenContactFile(false);
+        return 1;
+    }
+    CountContacts();
+    AddRecentFile(cf.path);
+    return 1;
+}
+
+int OpenRecentCommand(int n) {
+    App& app = App::current();
+    ContactFile& cf = app.contactFile;
+    if (n < 0 || n >= kRecentCount || app.settings.File[n].isEmpty())
+        return 0;
+    const QString entry = app.settings.File[n];
+    if (cf.path == entry) {
+        app.ui().messageBox(app.mainWindow, QStringLiteral("%1 %2").arg(res::LoadString(43), entry),
+                            res::LoadString(res::kCaptionInformation), ui::MB_ICONEXCLAMATION);
+        return 0;
+    }
+    const QString remembered = UserPath(cf.openPath());
+    CloseContactFile();
+    cf.path = entry;
+    if (!OpenContactFile(true)) {
+        cf.path = remembered;
+        OpenContactFile(false);
+        refillList();  // the previous file is back through a new handle
+        return 0;
+    }
+    CountContacts();
+    refillList();
+    return 1;
+}
+
+std::optional<QString> ChooseImportFile(unsigned flags, const QString& title) {
+    App& app = App::current();
+    const QString dir = currentDirectory().value_or(QString());
+    ui::FileChoice choice = app.ui().openFile(app.mainWindow, request(title, dir, 15));
+    if (choice.path.isEmpty())
+        return std::nullopt;
+    QString path = choice.path;
+    if (!QFileInfo::exists(path) && !QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        path = withDefaultExtension(path, QStringLiteral("TXT"));
+    if ((flags & OFN_FILEMUSTEXIST) && !QFileInfo::exists(path))
+        return std::nullopt;
+    if ((flags & OFN_PATHMUSTEXIST) && !QFileInfo(path).absoluteDir().exists())
+        return std::nullopt;
+    app.exchangePath = path;
+    return path;
+}
+
+std::optional<QString> ChooseExportFile(const QString& title) {
+    App& app = App::current();
+    const QString dir = currentDirectory().value_or(QString());
+    ui::FileChoice choice = app.ui().saveFile(app.mainWindow, request(title, dir, 16));
+    if (choice.path.isEmpty())
+        return std::nullopt;
+    app.exchangePath = choice.path;
+    return choice.path;
+}
+
+}  // namespace tv

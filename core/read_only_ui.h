@@ -1,0 +1,38 @@
+#pragma once
+// The commands and buttons that change the contact file. A file that could only be opened
+// read-only greys them; the next writable file enables them again. Widgets register their
+// switch here (no widget code in the logic); a widget registered later gets the current
+// state at once.
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace tv {
+
+/// Menu commands (import, delete, add, edit, attach note) and top-bar buttons (101 add,
+/// 104 delete) that SetReadOnlyUi switches.
+inline constexpr int kWritingCommands[] = {1030, 1031, 108, 109, 2100, 2350, 2150, 2400};
+inline constexpr int kWritingButtons[] = {101, 104};
+
+class ReadOnlyUi {
+  public:
+    using Switch = std::function<void(bool enabled)>;
+
+    /// Registers `sw` for menu command `id` (or top-bar button id with `button`); calls it
+    /// at once with the current state.
+    void addCommand(int id, Switch sw);
+    void addButton(int id, Switch sw);
+
+    /// Enables (writable) or greys (read-only) every registered command and button.
+    void set(bool writable);
+
+    bool writable() const { return writable_; }
+
+  private:
+    bool writable_ = true;
+    std::multimap<int, Switch> commands_;
+    std::multimap<int, Switch> buttons_;
+};
+
+}  // namespace tv

@@ -1,0 +1,60 @@
+#include "core/recent_files.h"
+
+#include "core/app.h"
+
+namespace tv {
+namespace {
+
+void writeKey(int entry, const QString& path) {
+    WriteSettingString(QStringLiteral("File"), QStringLiteral("File%1").arg(entry), path);
+}
+
+}  // namespace
+
+QString RecentFileLabel(int entry, const QString& path) {
+    QString shown = path.size() > 25 ? path.left(3) + QStringLiteral("...") + path.right(22) : path;
+    return QStringLiteral("&%1 %2").arg(entry + 1).arg(shown);
+}
+
+void BuildRecentFileMenu() {
+    App& app = App::current();
+    ContactHooks* h = app.contactHooks;
+    if (!h)
+        return;
+    const auto& files = app.settings.File;
+    if (!files[0].isEmpty())
+        h->appendRecentSeparator();
+    for (int i = 0; i < kRecentCount; ++i)
+        if (!files[i].isEmpty())
+            h->setRecentItem(kRecentFirstCommand + i, RecentFileLabel(i, files[i]));
+}
+
+void AddRecentFile(const QString& path) {
+    App& app = App::current();
+    ContactHooks* h = app.contactHooks;
+    auto& files = app.settings.File;
+    for (const QString& f : files)
+        if (f == path)
+            return;
+    if (files[0].isEmpty() && h)
+        h->appendRecentSeparator();
+    for (int i = 0; i < kRecentCount; ++i) {
+        if (files[i].isEmpty()) {
+            files[i] = path;
+            writeKey(i, path);
+            if (h)
+                h->setRecentItem(kRecentFirstCommand + i, RecentFileLabel(i, path));
+            return;
+        }
+    }
+    for (int i = kRecentCount - 1; i > 0; --i)
+        files[i] = files[i - 1];
+    files[0] = path;
+    for (int i = 0; i < kRecentCount; ++i) {
+        writeKey(i, files[i]);
+        if (h)
+            h->setRecentItem(kRecentFirstCommand + i, RecentFileLabel(i, files[i]));
+    }
+}
+
+}  // namespace tv

@@ -1,0 +1,25 @@
+#pragma once
+// The four most recently opened data files: AppSettings.File (keys "File0"-"File3" of
+// section "File") and the File menu items 104-107 that mirror them.
+
+#include <QString>
+
+namespace tv {
+
+inline constexpr int kRecentFirstCommand = 104;
+
+/// Menu label of entry `entry` (0-3): "&<entry+1> <path>", a path longer than 25
+/// characters shown as its first 3 characters, "..." and its last 22.
+QString RecentFileLabel(int entry, const QString& path);
+
+/// Main window creation: a separator when entry 0 is filled, then an item for every
+/// filled entry.
+void BuildRecentFileMenu();
+
+/// After a successful open of `path`: a path already listed changes nothing; else the
+/// first empty entry takes it (key written, item appended), or with all four filled the
+/// entries shift down (the oldest falls out), `path` becomes entry 0, all four keys are
+/// written and the items relabelled.
+void AddRecentFile(const QString& path);
+
+}  // namespace tv

@@ -1,0 +1,29 @@
+#pragma once
+// The six sort orders of the record list (production index tags), chosen in the Sort
+// submenu and remembered per data file.
+
+#include <string>
+
+namespace tv {
+
+/// Sort menu commands, choice 1-6 in this order: By Name, Company name, City, State,
+/// Department, Location.
+inline constexpr int kSortCommands[6] = {2430, 2442, 2444, 2446, 2448, 2449};
+
+/// The tag of choice 1-6 ("" for any other choice); the choice of a command (0 when none).
+std::string SortTagOfChoice(int choice);
+int SortChoiceOfCommand(int command);
+
+/// Selects the current sort tag of the open file and keeps its handle. A name the index
+/// does not hold selects record-number order.
+void SelectSortTag();
+
+/// Sort menu handler: makes choice 1-6 the current order, moves the check mark, selects
+/// the tag and refills the list from its first record. The current order again changes
+/// nothing.
+void ChangeSortOrder(int choice);
+
+/// Puts the Sort menu's check mark on the item of the current sort tag only.
+void ShowSortCheck();
+
+}  // namespace tv
