@@ -96,6 +96,12 @@ class Data4 {
     MemoFile* memo() { return memo_.get(); }
     std::vector<Field4>& fieldHandles() { return fields_; }
 
+    /// Writes the pending memo texts (new blocks) and puts their pointers into the record.
+    int writeMemos();
+    void forgetPendingMemos();
+    /// Reads may come from the read-ahead buffer: only while nobody else can write.
+    bool bufferedReads() const;
+
     // Internal state used by the API functions (engine/*.cpp).
     Code4* c4_;
     std::string path_;
@@ -112,8 +118,9 @@ class Data4 {
     bool eof_ = true;
     bool bof_ = true;
     bool changed_ = false;
-    bool appending_ = false;  // between D4APPEND_START and D4APPEND
-    bool optimize_ = false;   // D4OPTIMIZE on
+    bool appending_ = false;      // between D4APPEND_START and D4APPEND
+    bool optimize_ = false;       // D4OPTIMIZE on
+    bool seqAppendLock_ = false;  // the append lock is held for a sequential writer
     LockSet locks_;
     std::unique_ptr<MemoFile> memo_;
     std::vector<char> readAhead_;  // buffered records (only while nobody else can write)

@@ -1,0 +1,153 @@
+// Field access on the record buffer.
+#include <cstdio>
+#include <cstring>
+
+#include "core/dbengine.h"
+#include "engine/code4_impl.h"
+#include "engine/memo_file.h"
+#include "engine/table.h"
+
+namespace db {
+
+namespace {
+
+char* bytesOf(Field4* f) {
+    return f->table->record() + f->desc().offset;
+}
+
+bool numericType(char t) {
+    return t == 'N' || t == 'F';
+}
+
+/// Stores `len` bytes of text in the field: numbers right-aligned (asterisks when they do not
+/// fit, as dBase shows an overflow), everything else left-aligned, cut or blank-padded.
+void store(Field4* f, const char* text, size_t len) {
+    const FieldDesc& d = f->desc();
+    char* p = bytesOf(f);
+    if (numericType(d.type)) {
+        while (len > 0 && *text == ' ') {
+            ++text;
+            --len;
+        }
+        while (len > 0 && text[len - 1] == ' ') {
+            --len;
+        }
+        if (len > d.length) {
+            std::memset(p, '*', d.length);
+        } else {
+            std::memset(p, ' ', d.length - len);
+            std::memcpy(p + (d.length - len), text, len);
+        }
+    } else {
+        size_t n = len < d.length ? len : d.length;
+        std::memcpy(p, text, n);
+        std::memset(p + n, ' ', d.length - n);
+    }
+    f->table->markChanged();
+}
+
+}  // namespace
+
+const char* F4STR(Field4* f) {
+    f->text.assign(F4PTR(f), f->desc().length);
+    return f->text.c_str();
+}
+
+const char* F4PTR(const Field4* f) {
+    return f->table->record() + f->desc().offset;
+}
+
+void F4ASSIGN(Field4* f, const char* text) {
+    if (!text) {
+        text = "";
+    }
+    if (f->desc().type == 'M') {
+        F4MEMO_ASSIGN(f, text);
+        return;
+    }
+    store(f, text, std::strlen(text));
+}
+
+void F4ASSIGN_CHAR(Field4* f, int ch) {
+    char c = char(ch);
+    store(f, &c, 1);
+}
+
+void F4ASSIGN_LONG(Field4* f, long value) {
+    char buf[48];
+    const FieldDesc& d = f->desc();
+    int n;
+    if (numericType(d.type) && d.decimals > 0) {
+        n = std::snprintf(buf, sizeof buf, "%ld.%0*d", value, int(d.decimals), 0);
+    } else {
+        n = std::snprintf(buf, sizeof buf, "%ld", value);
+    }
+    store(f, buf, size_t(n));
+}
+
+void F4BLANK(Field4* f) {
+    if (f->desc().type == 'M') {
+        F4MEMO_ASSIGN(f, "");
+        return;
+    }
+    std::memset(bytesOf(f), ' ', f->desc().length);
+    f->table->markChanged();
+}
+
+int F4TRUE(Field4* f) {
+    char c = *F4PTR(f);
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+}
+
+const char* F4MEMO_STR(Field4* f) {
+    const FieldDesc& d = f->desc();
+    if (d.type != 'M') {
+        return F4STR(f);
+    }
+    if (f->memoAssigned) {
+        return f->memoText.c_str();
+    }
+    Data4& t = *f->table;
+    f->memoText.clear();
+    if (!t.memo() || t.eof()) {
+        return f->memoText.c_str();
+    }
+    long block = parseMemoPointer(F4PTR(f), d.length);
+    if (block < 0) {
+        setError(t.code(), e4memo,
+                 "record " + std::to_string(t.recno()) + ": bad memo pointer in " + d.name);
+        return f->memoText.c_str();
+    }
+    if (block == 0) {
+        return f->memoText.c_str();
+    }
+    std::string err;
+    int rc = t.memo()->read(uint32_t(block), f->memoText, err);
+    if (rc != 0) {
+        f->memoText.clear();
+        setError(t.code(), rc, "record " + std::to_string(t.recno()) + ", " + d.name + ": " + err);
+    }
+    return f->memoText.c_str();
+}
+
+const char* F4MEMO_PTR(Field4* f) {
+    return F4MEMO_STR(f);
+}
+
+size_t F4MEMO_LEN(Field4* f) {
+    F4MEMO_STR(f);
+    return f->desc().type == 'M' ? f->memoText.size() : f->text.size();
+}
+
+int F4MEMO_ASSIGN(Field4* f, const char* text) {
+    if (f->desc().type != 'M') {
+        F4ASSIGN(f, text);
+        return 0;
+    }
+    f->memoText.assign(text ? text : "");
+    f->memoAssigned = true;
+    f->table->markChanged();
+    return 0;
+}
+
+}  // namespace db

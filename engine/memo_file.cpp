@@ -1,0 +1,262 @@
+// Reading and writing .DBT memo files.
+#include "engine/memo_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/dbengine.h"
+#include "engine/dbf_header.h"
+#include "engine/file_io.h"
+
+namespace db {
+
+namespace {
+constexpr unsigned kHeaderBytes = 512;
+constexpr uint8_t kBlockMark[4] = {0xFF, 0xFF, 0x08, 0x00};
+
+uint64_t fileSize(int fd) {
+    return fileSizeOf(fd);
+}
+}  // namespace
+
+MemoFile::~MemoFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, bool readOnly, int kind,
+                                         int& code, std::string& err) {
+    std::unique_ptr<MemoFile> m(new MemoFile);
+    m->path_ = path;
+    m->fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (m->fd_ < 0) {
+        code = e4memo;
+        err = "cannot open memo file " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    uint8_t h[kHeaderBytes];
+    uint64_t size = fileSize(m->fd_);
+    if (size < 24 || !preadAll(m->fd_, h, 24, 0)) {
+        code = e4memo;
+        err = "memo file " + path + " is too short for its header";
+        return nullptr;
+    }
+    if (kind == 0) {
+        kind = h[16] == 3 ? 3 : 4;
+    }
+    m->kind_ = kind;
+    if (kind == 3) {
+        m->blockSize_ = 512;
+    } else {
+        unsigned bs = getLe16(h + 20);
+        if (bs == 0) {
+            bs = getLe32(h + 4);
+        }
+        if (bs == 0) {
+            bs = 512;
+        }
+        if (bs < 32 || bs > 65536) {
+            code = e4memo;
+            err = "memo file " + path + " has an impossible block size " + std::to_string(bs);
+            return nullptr;
+        }
+        m->blockSize_ = bs;
+    }
+    return m;
+}
+
+std::unique_ptr<MemoFile> MemoFile::create(const std::string& path, const std::string& tableBase,
+                                           int kind, std::string& err) {
+    std::unique_ptr<MemoFile> m(new MemoFile);
+    m->path_ = path;
+    m->kind_ = kind;
+    m->blockSize_ = 512;
+    m->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m->fd_ < 0) {
+        err = "cannot create memo file " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    uint8_t h[kHeaderBytes] = {};
+    putLe32(h, 1);  // next free block
+    if (kind == 4) {
+        putLe32(h + 4, 512);
+        std::memcpy(h + 8, tableBase.data(), std::min<size_t>(tableBase.size(), 8));
+        putLe16(h + 20, 512);
+    } else {
+        h[16] = 3;
+    }
+    if (!pwriteAll(m->fd_, h, sizeof h, 0)) {
+        err = "cannot write memo file " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return m;
+}
+
+uint32_t MemoFile::blocksFor(size_t len) const {
+    // Both kinds end the text with two marker bytes after it (dBase IV: 1F 1A, not counted
+    // in the block header's length; dBase III: 1A 1A).
+    size_t bytes = kind_ == 4 ? len + 8 + 2 : len + 2;
+    return uint32_t((bytes + blockSize_ - 1) / blockSize_);
+}
+
+uint32_t MemoFile::nextFree() const {
+    uint8_t h[4] = {};
+    uint32_t fromHeader = preadAll(fd_, h, 4, 0) ? getLe32(h) : 0;
+    uint64_t size = fileSize(fd_);
+    uint64_t fromSize = (size + blockSize_ - 1) / blockSize_;
+    uint64_t next = std::max<uint64_t>(fromHeader, fromSize);
+    // The header block(s) are never handed out.
+    uint64_t first = (kHeaderBytes + blockSize_ - 1) / blockSize_;
+    next = std::max<uint64_t>(next, first);
+    return next > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(next);
+}
+
+int MemoFile::read(uint32_t block, std::string& out, std::string& err) const {
+    out.clear();
+    uint64_t size = fileSize(fd_);
+    uint64_t pos = uint64_t(block) * blockSize_;
+    if (block == 0 || pos < kHeaderBytes || pos >= size) {
+        err = "memo block " + std::to_string(block) + " is outside the memo file";
+        return e4memo;
+    }
+    if (kind_ == 4) {
+        uint8_t h[8];
+        if (pos + 8 > size || !preadAll(fd_, h, 8, off_t(pos))) {
+            err = "memo block " + std::to_string(block) + " is cut off";
+            return e4memo;
+        }
+        if (std::memcmp(h, kBlockMark, 4) != 0) {
+            err = "memo block " + std::to_string(block) + " has no memo header";
+            return e4memo;
+        }
+        uint32_t len = getLe32(h + 4);
+        if (len < 8 || pos + len > size) {
+            err = "memo at block " + std::to_string(block) + " runs past the end of the file";
+            return e4memo;
+        }
+        out.resize(len - 8);
+        if (len > 8 && !preadAll(fd_, out.data(), len - 8, off_t(pos + 8))) {
+            err = "cannot read memo at block " + std::to_string(block);
+            return e4read;
+        }
+        return 0;
+    }
+    // dBase III: text up to the first 0x1A (or the end of the file).
+    const size_t chunk = 4096;
+    while (pos < size) {
+        size_t n = size_t(std::min<uint64_t>(chunk, size - pos));
+        buf_.resize(n);
+        if (!preadAll(fd_, buf_.data(), n, off_t(pos))) {
+            err = "cannot read memo at block " + std::to_string(block);
+            return e4read;
+        }
+        const void* end = std::memchr(buf_.data(), kEndOfFile, n);
+        if (end) {
+            out.append(buf_.data(), static_cast<const char*>(end) - buf_.data());
+            return 0;
+        }
+        out.append(buf_.data(), n);
+        pos += n;
+    }
+    return 0;
+}
+
+int MemoFile::write(const char* data, size_t len, uint32_t& block, std::string& err,
+                    uint32_t atBlock) {
+    if (kind_ == 4 && len > 0xFFFFFFFFull - 8) {
+        err = "memo text too long";
+        return e4memo;
+    }
+    uint32_t start = atBlock ? atBlock : nextFree();
+    uint32_t blocks = blocksFor(len);
+    if (uint64_t(start) + blocks > 0xFFFFFFFFull) {
+        err = "memo file is full";
+        return e4memo;
+    }
+    buf_.assign(size_t(blocks) * blockSize_, '\0');
+    if (kind_ == 4) {
+        std::memcpy(buf_.data(), kBlockMark, 4);
+        putLe32(reinterpret_cast<uint8_t*>(buf_.data()) + 4, uint32_t(len + 8));
+        std::memcpy(buf_.data() + 8, data, len);
+        buf_[8 + len] = 0x1F;
+        buf_[8 + len + 1] = kEndOfFile;
+    } else {
+        std::memcpy(buf_.data(), data, len);
+        buf_[len] = kEndOfFile;
+        buf_[len + 1] = kEndOfFile;
+    }
+    if (!pwriteAll(fd_, buf_.data(), buf_.size(), off_t(uint64_t(start) * blockSize_))) {
+        err = std::string("cannot write memo file: ") + std::strerror(errno);
+        return e4write;
+    }
+    if (!atBlock) {
+        uint8_t h[4];
+        putLe32(h, start + blocks);
+        if (!pwriteAll(fd_, h, 4, 0)) {
+            err = std::string("cannot write memo file header: ") + std::strerror(errno);
+            return e4write;
+        }
+    }
+    block = start;
+    return 0;
+}
+
+int MemoFile::truncateAt(uint32_t nextBlock, std::string& err) {
+    uint8_t h[4];
+    putLe32(h, nextBlock);
+    if (!pwriteAll(fd_, h, 4, 0) || ftruncate(fd_, off_t(uint64_t(nextBlock) * blockSize_)) != 0) {
+        err = std::string("cannot shorten memo file: ") + std::strerror(errno);
+        return e4write;
+    }
+    return 0;
+}
+
+int MemoFile::sync() const {
+    return fdatasync(fd_);
+}
+
+long parseMemoPointer(const char* b, unsigned len) {
+    unsigned i = 0;
+    while (i < len && (b[i] == ' ' || b[i] == '\0')) {
+        ++i;
+    }
+    if (i == len) {
+        return 0;
+    }
+    uint64_t v = 0;
+    for (; i < len && b[i] >= '0' && b[i] <= '9'; ++i) {
+        v = v * 10 + unsigned(b[i] - '0');
+        if (v > 0xFFFFFFFFull) {
+            return -1;
+        }
+    }
+    for (; i < len; ++i) {
+        if (b[i] != ' ' && b[i] != '\0') {
+            return -1;
+        }
+    }
+    return long(v);
+}
+
+void formatMemoPointer(char* b, unsigned len, uint32_t block) {
+    std::memset(b, ' ', len);
+    if (block == 0) {
+        return;
+    }
+    char digits[16];
+    int n = 0;
+    for (uint32_t v = block; v > 0 && n < 16; v /= 10) {
+        digits[n++] = char('0' + v % 10);
+    }
+    for (int i = 0; i < n && unsigned(i) < len; ++i) {
+        b[len - 1 - i] = digits[i];
+    }
+}
+
+}  // namespace db

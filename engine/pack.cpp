@@ -1,0 +1,204 @@
+// Upkeep: removing deleted records (D4PACK) and compressing the memo file.
+//
+// Both work in place, under an exclusive open or the whole-file lock, so other handles that
+// keep the file open (they can read, not write) go on seeing the same file.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/dbengine.h"
+#include "engine/code4_impl.h"
+#include "engine/file_io.h"
+#include "engine/memo_file.h"
+#include "engine/table.h"
+
+namespace db {
+
+namespace {
+
+int needSoleWriter(Data4* d, const char* what) {
+    if (d->readOnly()) {
+        return setError(d->code(), e4write, "table " + d->path() + " is open read-only");
+    }
+    if (!d->exclusive() && !d->locks().file) {
+        return setError(d->code(), r4locked,
+                        std::string(what) + " needs the table open exclusively or locked whole");
+    }
+    return 0;
+}
+
+int writeFailed(Data4* d) {
+    return setError(d->code(), e4write, "cannot write " + d->path() + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+int D4PACK(Data4* d) {
+    int rc = needSoleWriter(d, "packing");
+    if (rc == 0) {
+        rc = d->flush();
+    }
+    if (rc != 0) {
+        return rc;
+    }
+    d->countRaised_ = false;
+    const long n = d->exclusive() ? d->heldCount() : d->recordCount();
+    const unsigned width = d->recordWidth();
+    const size_t perChunk = std::max<size_t>(1, 65536 / width);
+    std::vector<char> in(perChunk * width), out(perChunk * width);
+    size_t outUsed = 0;
+    long kept = 0;
+    int64_t outPos = d->recordPosition(1);
+    // Live records move down; a record is only ever written over one already read, so a
+    // crash leaves every live record in the file (some perhaps twice), never one lost.
+    for (long r = 1; r <= n; r += long(perChunk)) {
+        size_t cnt = size_t(std::min<long>(long(perChunk), n - r + 1));
+        if (!preadAll(d->fd(), in.data(), cnt * width, d->recordPosition(r))) {
+            return setError(d->code(), e4read, "cannot read " + d->path());
+        }
+        for (size_t i = 0; i < cnt; ++i) {
+            const char* rec = in.data() + i * width;
+            if (rec[0] == '*') {
+                continue;
+            }
+            std::memcpy(out.data() + outUsed, rec, width);
+            outUsed += width;
+            ++kept;
+            if (outUsed == out.size()) {
+                if (!pwriteAll(d->fd(), out.data(), outUsed, outPos)) {
+                    return writeFailed(d);
+                }
+                outPos += int64_t(outUsed);
+                outUsed = 0;
+            }
+        }
+    }
+    char eofMark = kEndOfFile;
+    if ((outUsed > 0 && !pwriteAll(d->fd(), out.data(), outUsed, outPos)) ||
+        !pwriteAll(d->fd(), &eofMark, 1, d->recordPosition(kept + 1))) {
+        return writeFailed(d);
+    }
+    stampToday(d->hdr_);
+    d->hdr_.recordCount = uint32_t(kept);
+    uint8_t h[7] = {d->hdr_.year, d->hdr_.month, d->hdr_.day};
+    putLe32(h + 3, uint32_t(kept));
+    if (!pwriteAll(d->fd(), h, sizeof h, dbfpos::kDate) ||
+        ftruncate(d->fd(), off_t(d->recordPosition(kept + 1) + 1)) != 0) {
+        return writeFailed(d);
+    }
+    d->count_ = kept;
+    d->readAheadCount_ = 0;
+    if (d->index) {
+        rc = d->index->rebuild();
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    if (kept > 0) {
+        return d->go(1);
+    }
+    d->goEof();
+    return 0;
+}
+
+int D4MEMO_COMPRESS(Data4* d) {
+    int rc = needSoleWriter(d, "compressing the memo file");
+    if (rc == 0) {
+        rc = d->flush();
+    }
+    if (rc != 0 || !d->memo()) {
+        return rc;
+    }
+    MemoFile& memo = *d->memo();
+    Code4& c4 = d->code();
+    std::vector<unsigned> memoFields;
+    for (unsigned i = 0; i < d->fields().size(); ++i) {
+        if (d->fields()[i].type == 'M') {
+            memoFields.push_back(i);
+        }
+    }
+    const long n = d->exclusive() ? d->heldCount() : d->recordCount();
+    const unsigned width = d->recordWidth();
+    std::vector<char> rec(width);
+    std::string text, err;
+
+    // Pass 0: how many blocks the live memos need when packed together.
+    uint64_t needed = 0;
+    for (long r = 1; r <= n; ++r) {
+        if (!preadAll(d->fd(), rec.data(), width, d->recordPosition(r))) {
+            return setError(c4, e4read, "cannot read " + d->path());
+        }
+        for (unsigned fi : memoFields) {
+            const FieldDesc& f = d->fields()[fi];
+            long block = parseMemoPointer(rec.data() + f.offset, f.length);
+            if (block <= 0) {
+                continue;
+            }
+            if (memo.read(uint32_t(block), text, err) != 0) {
+                return setError(c4, e4memo, "record " + std::to_string(r) + ": " + err);
+            }
+            needed += memo.blocksFor(text.size());
+        }
+    }
+    uint32_t headerBlocks = (512 + memo.blockSize() - 1) / memo.blockSize();
+    uint64_t packedEnd = headerBlocks + needed;
+    uint64_t copyStart = std::max<uint64_t>(memo.nextFree(), packedEnd);
+    if (copyStart + needed > 0xFFFFFFFFull) {
+        return setError(c4, e4memo, "memo file too large to compress");
+    }
+    LockResult lr = d->locks().lockMemo(d->exclusive() ? 1 : c4.lockAttempts);
+    if (lr != LockResult::granted) {
+        return setError(c4, r4locked, "memo file of " + d->path() + " is in use");
+    }
+    // Two passes keep every record pointing at a complete copy of its memo at every moment:
+    // first every live memo is copied past the end of all used blocks, then from there down
+    // to the front of the file, which by then nobody points into.
+    for (int pass = 0; pass < 2 && rc == 0; ++pass) {
+        uint64_t next = pass == 0 ? copyStart : headerBlocks;
+        for (long r = 1; r <= n && rc == 0; ++r) {
+            if (!preadAll(d->fd(), rec.data(), width, d->recordPosition(r))) {
+                rc = setError(c4, e4read, "cannot read " + d->path());
+                break;
+            }
+            bool touched = false;
+            for (unsigned fi : memoFields) {
+                const FieldDesc& f = d->fields()[fi];
+                long block = parseMemoPointer(rec.data() + f.offset, f.length);
+                if (block <= 0) {
+                    continue;
+                }
+                uint32_t placed = 0;
+                if (memo.read(uint32_t(block), text, err) != 0 ||
+                    memo.write(text.data(), text.size(), placed, err, uint32_t(next)) != 0) {
+                    rc = setError(c4, e4memo, "record " + std::to_string(r) + ": " + err);
+                    break;
+                }
+                next += memo.blocksFor(text.size());
+                formatMemoPointer(rec.data() + f.offset, f.length, placed);
+                touched = true;
+            }
+            if (rc == 0 && touched &&
+                !pwriteAll(d->fd(), rec.data(), width, d->recordPosition(r))) {
+                rc = writeFailed(d);
+            }
+        }
+        if (rc == 0) {
+            memo.sync();
+            fdatasync(d->fd());
+        }
+    }
+    if (rc == 0 && memo.truncateAt(uint32_t(packedEnd), err) != 0) {
+        rc = setError(c4, e4write, err);
+    }
+    d->locks().unlockMemo();
+    d->readAheadCount_ = 0;
+    if (rc == 0 && d->recno() >= 1 && !d->eof()) {
+        // The current record's memo pointers moved.
+        rc = d->readRecord(d->recno(), d->record());
+    }
+    return rc;
+}
+
+}  // namespace db

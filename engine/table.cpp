@@ -1,0 +1,227 @@
+// The open table: record count, record reads and writes, positioning.
+#include "engine/table.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/code4_impl.h"
+#include "engine/file_io.h"
+#include "engine/memo_file.h"
+
+namespace db {
+
+const FieldDesc& Field4::desc() const {
+    return table->fields()[index];
+}
+
+Data4::Data4(Code4& c4) : c4_(&c4) {}
+
+Data4::~Data4() {
+    index.reset();
+    memo_.reset();
+    if (fd_ >= 0) {
+        ::close(fd_);  // releases every OFD lock of this handle
+    }
+}
+
+void Data4::setHeldCount(long n) {
+    count_ = n < 0 ? 0 : n;
+    countRaised_ = true;
+}
+
+long Data4::recordCount() {
+    if (exclusive_ || countRaised_) {
+        return count_;
+    }
+    uint8_t b[4];
+    if (!preadAll(fd_, b, 4, dbfpos::kCount)) {
+        setError(*c4_, e4read, "cannot read the record count of " + path_);
+        return count_;
+    }
+    long n = long(getLe32(b));
+    if (n != count_) {
+        readAheadCount_ = 0;
+    }
+    count_ = n;
+    return count_;
+}
+
+bool Data4::bufferedReads() const {
+    return optimize_ && c4_->impl().optActive && (exclusive_ || locks_.file);
+}
+
+int Data4::readRecord(long recno, char* buf) {
+    if (recno < 1) {
+        return r4bof;
+    }
+    if (recno > count_ && recno > recordCount()) {
+        return r4eof;
+    }
+    const unsigned width = hdr_.recordLength;
+    if (bufferedReads()) {
+        if (recno < readAheadFirst_ || recno >= readAheadFirst_ + readAheadCount_) {
+            size_t perBuffer = std::max<size_t>(1, c4_->memSizeBuffer / width);
+            long n = long(std::min<size_t>(perBuffer, size_t(count_ - recno + 1)));
+            readAhead_.resize(size_t(n) * width);
+            if (!preadAll(fd_, readAhead_.data(), readAhead_.size(), recordPosition(recno))) {
+                readAheadCount_ = 0;
+                return setError(*c4_, e4read,
+                                "cannot read record " + std::to_string(recno) + " of " + path_);
+            }
+            readAheadFirst_ = recno;
+            readAheadCount_ = n;
+        }
+        std::memcpy(buf, readAhead_.data() + size_t(recno - readAheadFirst_) * width, width);
+        return 0;
+    }
+    if (!preadAll(fd_, buf, width, recordPosition(recno))) {
+        return setError(*c4_, e4read,
+                        "cannot read record " + std::to_string(recno) + " of " + path_);
+    }
+    return 0;
+}
+
+void Data4::forgetPendingMemos() {
+    for (auto& f : fields_) {
+        f.memoAssigned = false;
+    }
+}
+
+int Data4::go(long recno) {
+    int rc = flush();
+    if (rc != 0) {
+        return rc;
+    }
+    appending_ = false;
+    if (recno < 1) {
+        goEof();
+        return r4eof;
+    }
+    rc = readRecord(recno, record_.data());
+    if (rc == r4eof) {
+        goEof();
+        return r4eof;
+    }
+    if (rc != 0) {
+        return rc;
+    }
+    recno_ = recno;
+    eof_ = bof_ = false;
+    forgetPendingMemos();
+    return 0;
+}
+
+void Data4::goEof() {
+    recno_ = count_ + 1;
+    eof_ = true;
+    bof_ = count_ == 0;
+    changed_ = false;
+    appending_ = false;
+    std::memset(record_.data(), ' ', record_.size());
+    forgetPendingMemos();
+}
+
+int Data4::writeMemos() {
+    for (auto& f : fields_) {
+        if (!f.memoAssigned) {
+            continue;
+        }
+        const FieldDesc& fd = f.desc();
+        uint32_t block = 0;
+        if (!f.memoText.empty()) {
+            if (!memo_) {
+                return setError(*c4_, e4memo, "table " + path_ + " has no memo file");
+            }
+            LockResult lr = locks_.lockMemo(exclusive_ ? 1 : c4_->lockAttempts);
+            if (lr != LockResult::granted) {
+                return setError(*c4_, lr == LockResult::busy ? r4locked : e4lock,
+                                "memo file of " + path_ + " is locked by another user");
+            }
+            std::string err;
+            int rc = memo_->write(f.memoText.data(), f.memoText.size(), block, err);
+            locks_.unlockMemo();
+            if (rc != 0) {
+                return setError(*c4_, rc, err);
+            }
+        }
+        formatMemoPointer(record_.data() + fd.offset, fd.length, block);
+        f.memoAssigned = false;
+    }
+    return 0;
+}
+
+int Data4::flush() {
+    if (!changed_ || appending_) {
+        return 0;
+    }
+    if (eof_ || recno_ < 1) {
+        changed_ = false;
+        return 0;
+    }
+    if (readOnly_) {
+        return setError(*c4_, e4write, "table " + path_ + " is open read-only");
+    }
+    bool hadLock = exclusive_ || locks_.holdsRecord(recno_);
+    if (!hadLock) {
+        LockResult lr = locks_.lockRecord(recno_, c4_->lockAttempts);
+        if (lr != LockResult::granted) {
+            return setError(*c4_, lr == LockResult::busy ? r4locked : e4lock,
+                            "record " + std::to_string(recno_) + " is locked by another user");
+        }
+    }
+    int rc = writeMemos();
+    if (rc == 0 && index) {
+        scratch_.resize(record_.size());
+        if (!preadAll(fd_, scratch_.data(), scratch_.size(), recordPosition(recno_))) {
+            rc = setError(*c4_, e4read, "cannot read record " + std::to_string(recno_));
+        } else {
+            rc = index->beginUpdate();
+        }
+    }
+    if (rc == 0) {
+        readAheadCount_ = 0;
+        if (!pwriteAll(fd_, record_.data(), record_.size(), recordPosition(recno_))) {
+            rc = setError(
+                *c4_, e4write,
+                "cannot write record " + std::to_string(recno_) + ": " + std::strerror(errno));
+        }
+        if (index) {
+            int irc = rc == 0 ? index->applyChange(recno_, scratch_.data(), record_.data()) : 0;
+            int erc = index->endUpdate();
+            rc = rc != 0 ? rc : (irc != 0 ? irc : erc);
+        }
+    }
+    if (!hadLock) {
+        locks_.unlockRecord(recno_);
+    }
+    if (rc == 0) {
+        changed_ = false;
+    }
+    return rc;
+}
+
+int Data4::setProductionIndexFlag(bool on) {
+    hdr_.mdxFlag = on;
+    uint8_t b = on ? 1 : 0;
+    if (readOnly_ || !pwriteAll(fd_, &b, 1, dbfpos::kMdxFlag)) {
+        return setError(*c4_, e4write, "cannot write the header of " + path_);
+    }
+    return 0;
+}
+
+int Data4::lockIndex() {
+    LockResult r = locks_.lockIndex(c4_->lockAttempts);
+    if (r == LockResult::granted) {
+        return 0;
+    }
+    return setError(*c4_, r == LockResult::busy ? r4locked : e4lock,
+                    "index of " + path_ + " is locked by another user");
+}
+
+void Data4::unlockIndex() {
+    locks_.unlockIndex();
+}
+
+}  // namespace db
