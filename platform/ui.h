@@ -31,6 +31,9 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 
 enum class Cursor { Arrow, Wait, Cross };
 
+/// What a help request asks the help window for (the original's WinHelp commands).
+enum class HelpCommand { Context, Index, Quit };
+
 /// One file dialog request: caption, starting directory or file, filters ("Data files (*.dbf)").
 struct FileRequest {
     QString caption;
@@ -54,6 +57,9 @@ public:
     virtual void beep() = 0;
     virtual FileChoice openFile(QWidget* owner, const FileRequest& req) = 0;
     virtual FileChoice saveFile(QWidget* owner, const FileRequest& req) = 0;
+    /// Opens the help window: topic `context` of help file `file` ("TVPX.HLP"), its index,
+    /// or closes it (Quit). "WINHELP.HLP" is the help on using help.
+    virtual void winHelp(const QString& file, HelpCommand command, int context) = 0;
 };
 
 }  // namespace ui

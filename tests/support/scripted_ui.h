@@ -10,6 +10,12 @@
 
 namespace testenv {
 
+struct HelpRequest {
+    QString file;
+    ui::HelpCommand command;
+    int context;
+};
+
 struct ShownBox {
     QString text;
     QString caption;
@@ -23,6 +29,7 @@ public:
     std::vector<ShownBox> boxes;       // every box shown, in order
     std::vector<ui::FileRequest> fileRequests;
     std::vector<ui::Cursor> cursors;
+    std::vector<HelpRequest> helps;    // every help request, in order
     int beeps = 0;
 
     int messageBox(QWidget*, const QString& text, const QString& caption, unsigned flags) override {
@@ -43,6 +50,9 @@ public:
     void beep() override { ++beeps; }
     ui::FileChoice openFile(QWidget*, const ui::FileRequest& req) override { return next(req); }
     ui::FileChoice saveFile(QWidget*, const ui::FileRequest& req) override { return next(req); }
+    void winHelp(const QString& file, ui::HelpCommand command, int context) override {
+        helps.push_back({file, command, context});
+    }
 
 private:
     ui::FileChoice next(const ui::FileRequest& req) {

@@ -1,0 +1,11 @@
+// The program's entry point.
+#include <QApplication>
+
+#include "core/startup.h"
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    qapp.setApplicationName(QStringLiteral("Telvora"));
+    qapp.setQuitOnLastWindowClosed(false);  // the main window's closing ends the loop
+    return tv::RunProgram(qapp, tv::MainChildrenFactory());
+}

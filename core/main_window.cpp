@@ -1,0 +1,462 @@
+#include "core/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+#include "core/app.h"
+#include "core/command_ids.h"
+#include "core/main_layout.h"
+#include "core/menu_bar.h"
+#include "core/startup_contact.h"
+#include "platform/profile.h"
+#include "resources/resources_init.h"
+#include "resources/strings.h"
+
+namespace tv {
+namespace {
+
+const QString kHelp = QString::fromLatin1(kHelpFile);
+const QString kHelpOnHelp = QString::fromLatin1(kHelpOnHelpFile);
+
+// The client area: light grey, children placed by the main window, a click on the free
+// background puts the resting status text back.
+class ClientArea : public QWidget {
+  public:
+    explicit ClientArea(MainWindow* owner) : QWidget(owner), owner_(owner) {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(192, 192, 192));
+        setPalette(p);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { owner_->layoutChildren(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)
+            owner_->restoreRestingStatus();
+        QWidget::mousePressEvent(e);
+    }
+
+  private:
+    MainWindow* owner_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(App& app) : app_(app) {
+    res::InitResources();
+    setObjectName(QStringLiteral("Telvora C.E."));
+    setWindowTitle(QString::fromLatin1(kMainWindowTitle));
+    client_ = new ClientArea(this);
+    setCentralWidget(client_);
+    app_.mainWindow = this;
+
+    menus_ = new MenuBar(
+        menuBar(), this, [this](int id) { WNDPROC(id, 0); }, [this] { onMenuF1(); });
+
+    if (app_.createMainChildren)
+        children_ = app_.createMainChildren(app_, client_);
+    registerBuiltInCommands();
+    applyDisplaySettings();
+
+    SetTimer(TIMER_STATUS, kStatusTimerPeriodMs, [this] {
+        if (children_.clockUpdate)
+            children_.clockUpdate();
+        if (isMinimized())
+            updateIcon();
+    });
+}
+
+MainWindow::~MainWindow() {
+    destroyWindow();
+    if (app_.mainWindow == this)
+        app_.mainWindow = nullptr;
+}
+
+// ---- commands ----
+
+void MainWindow::registerBuiltInCommands() {
+    handlers_[cmd::Exit] = [this](long) {
+        // The original posts WM_SYSCOMMAND SC_CLOSE: close once the current event is done.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
+    auto helpOnHelp = [this](long) { app_.ui().winHelp(kHelpOnHelp, ui::HelpCommand::Index, 0); };
+    handlers_[cmd::HelpOnHelpFromMenuHelp] = helpOnHelp;
+    handlers_[cmd::HelpForHelp] = helpOnHelp;
+    handlers_[cmd::ExtendedHelp] = [this](long) {
+        app_.ui().winHelp(kHelp, ui::HelpCommand::Context, help::ExtendedHelpTopic);
+    };
+    handlers_[cmd::KeysHelp] = [this](long) {
+        app_.ui().winHelp(kHelp, ui::HelpCommand::Context, help::KeysHelpTopic);
+    };
+    handlers_[cmd::HelpIndex] = [this](long) {
+        app_.ui().winHelp(kHelp, ui::HelpCommand::Index, 0);
+    };
+    handlers_[cmd::Dial] = [this](long lParam) { dial(lParam); };
+
+    if (children_.listOps)
+        handlers_[cmd::DeleteRecord] = [this](long) { children_.listOps->DeleteSelectedRecord(); };
+
+    // Menu entries that the top bar serves with its own commands.
+    if (children_.topBarCommand) {
+        const std::pair<int, int> forwarded[] = {
+            {cmd::ClipboardDialing, cmd::TopBarClipboardDial},
+            {cmd::EditRecord, cmd::TopBarEdit},
+            {cmd::Find, cmd::TopBarSearch},
+            {cmd::AddRecord, cmd::TopBarAdd},
+            {cmd::AttachNote, cmd::TopBarNote},
+            {cmd::ManualDial, cmd::TopBarManualDial},
+        };
+        for (auto [menuCommand, topBarCommand] : forwarded) {
+            const int tb = topBarCommand;
+            handlers_[menuCommand] = [this, tb](long) { topBar(tb); };
+        }
+    }
+
+    // Every menu item starts greyed unless something serves it.
+    for (int id : menus_->menuCommands())
+        setCommandEnabled(id, !greyed_[id]);
+}
+
+void MainWindow::setCommandHandler(int command, Handler handler) {
+    handlers_[command] = std::move(handler);
+    setCommandEnabled(command, !greyed_[command]);
+}
+
+bool MainWindow::hasCommandHandler(int command) const {
+    return handlers_.count(command) != 0;
+}
+
+void MainWindow::setCommandEnabled(int command, bool enabled) {
+    greyed_[command] = !enabled;
+    if (QAction* act = menus_->action(command))
+        act->setEnabled(enabled && hasCommandHandler(command));
+}
+
+bool MainWindow::isCommandEnabled(int command) const {
+    auto it = greyed_.find(command);
+    return hasCommandHandler(command) && (it == greyed_.end() || !it->second);
+}
+
+bool MainWindow::WNDPROC(int command, long lParam) {
+    if (helpMode_) {
+        helpMode_ = false;
+        if (!RunsInHelpMode(command)) {
+            app_.ui().winHelp(kHelp, ui::HelpCommand::Context, command);
+            return true;
+        }
+    }
+    if (!isCommandEnabled(command))
+        return false;
+    handlers_[command](lParam);
+    return true;
+}
+
+void MainWindow::topBar(int command) {
+    if (children_.topBarCommand)
+        children_.topBarCommand(command);
+}
+
+void MainWindow::dial(long lParam) {
+    // Only a list double-click (notification 2 in the high word) or a window's dial
+    // request (exactly 2) dials; other notifications of the list are not dial requests.
+    if (((lParam >> 16) & 0xFFFF) != cmd::DialFromWindow && lParam != cmd::DialFromWindow)
+        return;
+    if (app_.settings.Port == QLatin1String(kNoModem)) {
+        topBar(cmd::TopBarEdit);
+        return;
+    }
+    if (dialBox_)
+        return;
+    app_.ui().setCursor(ui::Cursor::Wait);
+    dialBox_ = dialBoxFactory_ ? dialBoxFactory_(*this) : nullptr;
+    app_.ui().setCursor(ui::Cursor::Arrow);
+    if (!dialBox_)
+        focusList();
+}
+
+// ---- menu help ----
+
+void MainWindow::onMenuF1() {
+    helpMode_ = true;
+    QMetaObject::invokeMethod(this, &MainWindow::onMenuHelp, Qt::QueuedConnection);
+}
+
+void MainWindow::onMenuHelp() {
+    MenuHelpAction a = ResolveMenuHelp(menus_->highlighted());
+    switch (a.kind) {
+        case MenuHelpAction::Nothing:
+            return;
+        case MenuHelpAction::RunInHelpMode:
+            // The item runs and lands in help mode, greyed or not: help on a greyed item is
+            // still help.
+            menus_->closeMenus();
+            helpMode_ = false;
+            if (RunsInHelpMode(a.value)) {
+                WNDPROC(a.value);
+            } else {
+                app_.ui().winHelp(kHelp, ui::HelpCommand::Context, a.value);
+            }
+            return;
+        case MenuHelpAction::ShowContext:
+            menus_->closeMenus();
+            helpMode_ = false;
+            app_.ui().winHelp(kHelp, ui::HelpCommand::Context, a.value);
+            return;
+        case MenuHelpAction::RunCommand:
+            menus_->closeMenus();
+            helpMode_ = false;
+            WNDPROC(a.value);
+            return;
+    }
+}
+
+void MainWindow::restoreRestingStatus() {
+    app_.statusText = app_.restingStatusText;
+    if (children_.repaintStatus)
+        children_.repaintStatus();
+}
+
+// ---- layout ----
+
+void MainWindow::applyDisplaySettings() {
+    const AppSettings& s = app_.settings;
+    setMinimumSize(MinimumTrackingSize(s.Scroll != 0, s.Alpha != 0));
+    layoutChildren();
+}
+
+void MainWindow::layoutChildren() {
+    if (isMinimized())
+        return;  // the icon is drawn on the state change
+    RecordListOps* list = children_.listOps;
+    const int selected = list ? list->selectedRow() : -1;
+
+    if (children_.list)
+        children_.list->hide();
+    if (children_.heading)
+        children_.heading->hide();
+    if (list)
+        list->setEraseOnce(true);
+
+    const AppSettings& s = app_.settings;
+    const MainLayout l =
+        ComputeMainLayout(client_->width(), client_->height(), s.Alpha != 0, s.Bottons);
+    if (children_.topBar)
+        children_.topBar->setGeometry(l.topBar);
+    if (children_.alphaBar) {
+        children_.alphaBar->setVisible(s.Alpha != 0);
+        if (s.Alpha)
+            children_.alphaBar->setGeometry(l.alphaBar);
+    }
+    if (children_.heading)
+        children_.heading->setGeometry(l.heading);
+    if (children_.list)
+        children_.list->setGeometry(l.list);
+    for (int i = 0; i < 3; ++i)
+        if (children_.panels[i])
+            children_.panels[i]->setGeometry(l.panels[i]);
+
+    if (list) {
+        if (selected >= 0) {
+            // Keep the top record and the selected row index.
+            long top = list->RecordOfRow(0);
+            list->RecomputeLayout();
+            if (top != 0)
+                list->ShowFromRecord(top);
+            list->selectRow(selected);
+        } else {
+            list->RecomputeLayout();
+            list->FillFromTop();
+        }
+    }
+    if (children_.clockUpdate)
+        children_.clockUpdate();
+    if (children_.list)
+        children_.list->show();
+    if (children_.heading)
+        children_.heading->show();
+}
+
+void MainWindow::updateIcon() {
+    if (children_.windowIcon)
+        setWindowIcon(children_.windowIcon(app_.settings.Min != 0));
+}
+
+void MainWindow::applyTopmost() {
+    // "Stay on top" holds only while minimised.
+    const bool wanted = isMinimized() && app_.settings.Ontop != 0;
+    if (wanted == bool(windowFlags() & Qt::WindowStaysOnTopHint))
+        return;
+    const Qt::WindowStates state = windowState();
+    setWindowFlag(Qt::WindowStaysOnTopHint, wanted);  // hides the window: show it again
+    setWindowState(state);
+    show();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized()) {
+        updateIcon();
+        if (children_.clockUpdate)
+            children_.clockUpdate();
+    }
+    // Changing the window flags re-creates the native window; not inside its own event.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            applyTopmost();
+            if (!isMinimized())
+                layoutChildren();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (children_.listOps)
+        children_.listOps->setEraseOnce(true);
+    focusList();
+}
+
+bool MainWindow::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::WindowDeactivate:
+            if (children_.listOps)
+                children_.listOps->setWindowInactive(true);
+            app_.mainWindowActive = false;
+            if (children_.heading)
+                children_.heading->update();
+            if (children_.clockUpdate)
+                children_.clockUpdate();
+            break;
+        case QEvent::WindowActivate:
+            if (children_.listOps) {
+                children_.listOps->setWindowInactive(false);
+                children_.listOps->setEraseOnce(true);
+            }
+            app_.mainWindowActive = true;
+            if (children_.heading)
+                children_.heading->update();
+            if (children_.clockUpdate)
+                children_.clockUpdate();
+            if (!dialBox_)
+                focusList();
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::focusList() {
+    if (children_.list && !dialBox_)
+        children_.list->setFocus();
+}
+
+// ---- timers ----
+
+void MainWindow::SetTimer(int id, int periodMs, std::function<void()> onTick) {
+    auto& t = timers_[id];
+    if (!t)
+        t = std::make_unique<QTimer>();
+    t->disconnect();
+    connect(t.get(), &QTimer::timeout, this, std::move(onTick));
+    t->start(periodMs);
+}
+
+void MainWindow::KillTimer(int id) {
+    auto it = timers_.find(id);
+    if (it != timers_.end())
+        it->second->stop();
+}
+
+bool MainWindow::timerRunning(int id) const {
+    auto it = timers_.find(id);
+    return it != timers_.end() && it->second->isActive();
+}
+
+void MainWindow::addReleaseHandler(std::function<void()> handler) {
+    releaseHandlers_.push_back(std::move(handler));
+}
+
+// ---- shutdown ----
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    app_.ui().winHelp(kHelp, ui::HelpCommand::Quit, 0);
+    destroyWindow();
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::destroyWindow() {
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    app_.ui().setCursor(ui::Cursor::Wait);
+    if (!isMinimized() && app_.instanceNumber < 4)
+        storeRectangle();
+    closeContactFileAtShutdown(app_);
+    ReleaseResources();
+    app_.ui().setCursor(ui::Cursor::Arrow);
+}
+
+void MainWindow::storeRectangle() {
+    // Left, top, right and bottom edges of the window frame in screen coordinates.
+    const QRect r = frameGeometry();
+    const int n = app_.instanceNumber;
+    const QString section = QStringLiteral("TVxy");
+    const QString file = QString::fromLatin1(kSettingsFile);
+    profile::WritePrivateProfileString(section, QStringLiteral("x%1").arg(n),
+                                       QString::number(r.left()), file);
+    profile::WritePrivateProfileString(section, QStringLiteral("y%1").arg(n),
+                                       QString::number(r.top()), file);
+    profile::WritePrivateProfileString(section, QStringLiteral("w%1").arg(n),
+                                       QString::number(r.left() + r.width()), file);
+    profile::WritePrivateProfileString(section, QStringLiteral("h%1").arg(n),
+                                       QString::number(r.top() + r.height()), file);
+}
+
+void MainWindow::ReleaseResources() {
+    KillTimer(TIMER_STATUS);
+    KillTimer(TIMER_CLOCK);
+    KillTimer(TIMER_REDIAL);
+    for (auto& h : releaseHandlers_)
+        h();
+    releaseHandlers_.clear();
+}
+
+// ---- shared routines ----
+
+void OutOfMemoryStop() {
+    App& app = App::current();
+    app.ui().messageBox(nullptr, res::LoadString(38), QStringLiteral("Telvora ERROR 102"),
+                        ui::MB_ICONSTOP);
+    if (auto* w = qobject_cast<MainWindow*>(app.mainWindow)) {
+        w->hide();
+        w->destroyWindow();
+    }
+    QCoreApplication::exit(0);
+}
+
+void CenterOverMain(QWidget* window, int offset) {
+    auto* main = qobject_cast<MainWindow*>(App::current().mainWindow);
+    if (!window || !main)
+        return;
+    QWidget* client = main->client();
+    const QPoint centre = client->mapToGlobal(client->rect().center());
+    const QSize size = window->frameGeometry().size();
+    QPoint topLeft(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
+    if (offset != 0)
+        topLeft.ry() += offset;
+    window->move(topLeft);
+}
+
+}  // namespace tv

@@ -1,0 +1,134 @@
+#include "core/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <optional>
+
+#include "core/app.h"
+#include "core/main_window.h"
+#include "core/quit_signals.h"
+#include "core/settings.h"
+#include "core/startup_contact.h"
+#include "platform/instance_registry.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/qt_ui.h"
+#include "resources/resources_init.h"
+#include "resources/strings.h"
+
+namespace tv {
+
+QString StartupContactPath(const QStringList& arguments, const QString& currentDir) {
+    QStringList rest = arguments.mid(1);
+    if (!rest.isEmpty())
+        return rest.join(u' ');
+    QString dir = currentDir;
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir + QStringLiteral("TELVORA.DBF");
+}
+
+StartPlacement ComputeStartPlacement(const AppSettings& s, int instance) {
+    StartPlacement p;
+    if (s.Userdefined == 1) {
+        const QString file = QString::fromLatin1(kSettingsFile);
+        const QString section = QStringLiteral("TVxy");
+        auto read = [&](const char* key, int def) {
+            return profile::GetPrivateProfileInt(
+                section, QString::fromLatin1(key) + QString::number(instance), def, file);
+        };
+        const int x = read("x", 100), y = read("y", 100), w = read("w", 200), h = read("h", 200);
+        p.systemDefault = false;
+        p.rect = QRect(x, y, w - x, h - y);
+    }
+    // Windowsdefault is tested last and wins. With neither set (only a hand-edited file
+    // holds that) the window opens at the system's default place too.
+    if (s.Windowsdefault == 1 || s.Userdefined != 1)
+        p.systemDefault = true;
+    return p;
+}
+
+namespace {
+
+void place(MainWindow& w, const StartPlacement& p) {
+    if (p.systemDefault) {
+        // The system's default size: three quarters of the screen, placed by the window
+        // manager.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QSize avail = screen->availableGeometry().size();
+            w.resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
+        }
+        return;
+    }
+    w.move(p.rect.topLeft());
+    w.resize(p.rect.size());
+}
+
+// After the window is shown its frame is known: make the frame, not the client area, fill
+// the stored rectangle.
+void fitFrame(MainWindow& w, const StartPlacement& p) {
+    if (p.systemDefault)
+        return;
+    const QRect frame = w.frameGeometry();
+    const QSize extra = frame.size() - w.size();
+    if (extra.isEmpty() || extra == QSize(0, 0))
+        return;
+    w.resize(p.rect.size() - extra);
+    w.move(p.rect.topLeft());
+}
+
+}  // namespace
+
+int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
+    // A quit signal before the window exists is read once the loop runs.
+    std::optional<MainWindow*> window;
+    QuitSignals quitSignals([&window] {
+        if (window && *window)
+            (*window)->close();
+    });
+
+    res::InitResources();
+    platform::QtUi qtUi;
+    App app(qtUi);
+    qtUi.setCursor(ui::Cursor::Wait);
+
+    app.contactPath = StartupContactPath(qapp.arguments(), QDir::currentPath());
+    platform::InstanceRegistration instance(paths::settingsDir());
+    app.instanceNumber = instance.number();
+    LoadSettings(app.settings);
+
+    const StartPlacement placement = ComputeStartPlacement(app.settings, app.instanceNumber);
+    app.createMainChildren = std::move(createChildren);
+    auto main = std::make_unique<MainWindow>(app);
+    window = main.get();
+    place(*main, placement);
+    // The desktop session's end closes the window like the signals do.
+    QObject::connect(&qapp, &QGuiApplication::commitDataRequest, main.get(),
+                     [&main](QSessionManager&) { main->close(); });
+
+    if (!openStartupContactFile(app)) {
+        qtUi.setCursor(ui::Cursor::Arrow);
+        app.ui().messageBox(main->children().list, res::LoadString(9),
+                            res::LoadString(res::kCaptionError), ui::MB_ICONSTOP);
+        window = nullptr;
+        main.reset();
+        return 0;
+    }
+
+    main->show();
+    fitFrame(*main, placement);
+    if (QWidget* heading = main->children().heading)
+        heading->setEnabled(true);
+    if (RecordListOps* list = main->children().listOps; list && list->rowCount() > 0)
+        list->selectRow(0);
+    qtUi.setCursor(ui::Cursor::Arrow);
+
+    const int code = qapp.exec();
+    window = nullptr;
+    main.reset();
+    return code;
+}
+
+}  // namespace tv

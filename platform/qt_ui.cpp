@@ -1,0 +1,128 @@
+#include "platform/qt_ui.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<ButtonSpec> buttonsFor(unsigned type) {
+    switch (type) {
+        case ui::MB_OKCANCEL:
+            return {{QMessageBox::Ok, ui::IDOK}, {QMessageBox::Cancel, ui::IDCANCEL}};
+        case ui::MB_YESNOCANCEL:
+            return {{QMessageBox::Yes, ui::IDYES},
+                    {QMessageBox::No, ui::IDNO},
+                    {QMessageBox::Cancel, ui::IDCANCEL}};
+        case ui::MB_YESNO:
+            return {{QMessageBox::Yes, ui::IDYES}, {QMessageBox::No, ui::IDNO}};
+        case ui::MB_RETRYCANCEL:
+            return {{QMessageBox::Retry, ui::IDRETRY}, {QMessageBox::Cancel, ui::IDCANCEL}};
+        default:
+            return {{QMessageBox::Ok, ui::IDOK}};
+    }
+}
+
+QMessageBox::Icon iconFor(unsigned flags) {
+    switch (flags & ui::MB_ICONMASK) {
+        case ui::MB_ICONSTOP:
+            return QMessageBox::Critical;
+        case ui::MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case ui::MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case ui::MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+QString filterText(const QStringList& filters) {
+    return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+int QtUi::messageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
+    QMessageBox box(iconFor(flags), caption, text, QMessageBox::NoButton, owner);
+    std::vector<ButtonSpec> specs = buttonsFor(flags & ui::MB_TYPEMASK);
+    std::vector<QAbstractButton*> buttons;
+    for (const ButtonSpec& s : specs)
+        buttons.push_back(box.addButton(s.button));
+    size_t def = (flags & ui::MB_DEFBUTTON2) && specs.size() > 1 ? 1 : 0;
+    box.setDefaultButton(static_cast<QPushButton*>(buttons[def]));
+    // The arrow while a box is up, whatever the program showed before.
+    bool hadOverride = QApplication::overrideCursor() != nullptr;
+    if (hadOverride)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (hadOverride)
+        QApplication::restoreOverrideCursor();
+    QAbstractButton* clicked = box.clickedButton();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == clicked)
+            return specs[i].answer;
+    // Closed without a button: the cancel answer where there is one, else the first.
+    for (const ButtonSpec& s : specs)
+        if (s.answer == ui::IDCANCEL || s.answer == ui::IDNO)
+            return s.answer;
+    return specs.front().answer;
+}
+
+void QtUi::setCursor(ui::Cursor c) {
+    if (c == ui::Cursor::Arrow) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        overridden_ = false;
+        return;
+    }
+    QCursor cursor(c == ui::Cursor::Wait ? Qt::WaitCursor : Qt::CrossCursor);
+    if (overridden_ && QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(cursor);
+    else
+        QApplication::setOverrideCursor(cursor);
+    overridden_ = true;
+}
+
+void QtUi::beep() {
+    QApplication::beep();
+}
+
+ui::FileChoice QtUi::openFile(QWidget* owner, const ui::FileRequest& req) {
+    QString selected = req.filters.value(req.filterIndex);
+    QString path = QFileDialog::getOpenFileName(owner, req.caption, req.startPath,
+                                                filterText(req.filters), &selected);
+    return {path, static_cast<int>(std::max<qsizetype>(0, req.filters.indexOf(selected)))};
+}
+
+ui::FileChoice QtUi::saveFile(QWidget* owner, const ui::FileRequest& req) {
+    QString selected = req.filters.value(req.filterIndex);
+    QString path = QFileDialog::getSaveFileName(owner, req.caption, req.startPath,
+                                                filterText(req.filters), &selected);
+    return {path, static_cast<int>(std::max<qsizetype>(0, req.filters.indexOf(selected)))};
+}
+
+void QtUi::winHelp(const QString& file, ui::HelpCommand command, int context) {
+    switch (command) {
+        case ui::HelpCommand::Context:
+            help_.showContext(context);
+            break;
+        case ui::HelpCommand::Index:
+            help_.showIndex(file);
+            break;
+        case ui::HelpCommand::Quit:
+            help_.quit();
+            break;
+    }
+}
+
+}  // namespace platform
