@@ -13,6 +13,7 @@ class QIcon;
 namespace tv {
 
 class App;
+struct FileViewState;
 
 /// The record list's operations that the core calls (implemented by the record list).
 /// Rows are numbered from 0 at the top; record numbers are the data file's, 0 = none.
@@ -43,15 +44,18 @@ class RecordListOps {
 /// the main window (Qt parent ownership); a null widget is simply not laid out.
 struct MainChildren {
     QWidget* topBar = nullptr;
-    QWidget* alphaBar = nullptr;                     // shown only with the alphabet bar on
-    QWidget* heading = nullptr;                      // control 4014
-    QWidget* list = nullptr;                         // control 4016, gets the focus
-    std::array<QWidget*, 3> panels{};                // controls 4011, 4012, 4013
-    RecordListOps* listOps = nullptr;                // owned by the children
-    std::function<void(int)> topBarCommand;          // TOPBARWNDPROC for 101..112
-    std::function<void()> clockUpdate;               // renew the clock texts and panels
-    std::function<QIcon(bool withTime)> windowIcon;  // the minimised window's icon
-    std::function<void()> repaintStatus;             // repaint the status panel 4012
+    QWidget* alphaBar = nullptr;                           // shown only with the alphabet bar on
+    QWidget* heading = nullptr;                            // control 4014
+    QWidget* list = nullptr;                               // control 4016, gets the focus
+    std::array<QWidget*, 3> panels{};                      // controls 4011, 4012, 4013
+    RecordListOps* listOps = nullptr;                      // owned by the children
+    std::function<void(int)> topBarCommand;                // TOPBARWNDPROC for 101..112
+    std::function<void()> clockUpdate;                     // renew the clock texts and panels
+    std::function<QIcon(bool withTime)> windowIcon;        // the minimised window's icon
+    std::function<void()> repaintStatus;                   // repaint the status panel 4012
+    std::function<bool(int command)> furnitureCommand;     // 4050, 4075, 532, 111-113
+    std::function<void(FileViewState&)> collectViewState;  // windows -> per-file state
+    std::function<void(const FileViewState&)> applyViewState;  // per-file state -> windows
 };
 
 /// Builds the children of `mainWindow`; set by the program's entry point (and by tests)

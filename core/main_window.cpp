@@ -56,6 +56,8 @@ MainWindow::MainWindow(App& app) : app_(app) {
     client_ = new ClientArea(this);
     setCentralWidget(client_);
     app_.mainWindow = this;
+    app_.mainCommand = [this](int command, long lParam) { WNDPROC(command, lParam); };
+    app_.dialBoxOpen = [this] { return !dialBox_.isNull(); };
 
     menus_ = new MenuBar(
         menuBar(), this, [this](int id) { WNDPROC(id, 0); }, [this] { onMenuF1(); });
@@ -102,6 +104,14 @@ void MainWindow::registerBuiltInCommands() {
 
     if (children_.listOps)
         handlers_[cmd::DeleteRecord] = [this](long) { children_.listOps->DeleteSelectedRecord(); };
+
+    // Display options, colours, alphabet and the number choice: the window furniture.
+    if (children_.furnitureCommand) {
+        for (int id : {cmd::Display, cmd::Colors, cmd::ChangeAlphabet, cmd::NumberBusiness,
+                       cmd::NumberResidence, cmd::NumberExt}) {
+            handlers_[id] = [this, id](long) { children_.furnitureCommand(id); };
+        }
+    }
 
     // Menu entries that the top bar serves with its own commands.
     if (children_.topBarCommand) {
