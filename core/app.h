@@ -9,7 +9,11 @@
 #include <QString>
 #include <functional>
 
+#include "core/contact_file.h"
+#include "core/contact_hooks.h"
+#include "core/contact_record.h"
 #include "core/main_children.h"
+#include "core/read_only_ui.h"
 #include "core/settings.h"
 #include "platform/ui.h"
 
@@ -61,6 +65,17 @@ class App {
     std::function<bool()> dialBoxOpen;
 
     // ---- state owned by other subsystems is added below ----
+
+    /// The open contact data file, its engine context and its per-file view state.
+    ContactFile contactFile;
+    /// The current contact (filled by ReadContact, written by WriteContact/AppendContact).
+    ContactRecord contactRecord;
+    /// The commands and buttons greyed while the contact file is read-only.
+    ReadOnlyUi readOnlyUi;
+    /// What the contact file's logic asks of the windows; installed by the main window.
+    ContactHooks* contactHooks = nullptr;
+    /// The file chosen by the last import or export file dialog.
+    QString exchangePath;
 
   private:
     ui::Ui* ui_;
