@@ -1,0 +1,129 @@
+// engine_peer: a second process for the engine's sharing tests. Reads commands from standard
+// input, one per line, runs them through the engine and answers each with one line:
+//   open PATH [exclusive|readonly]  -> "rc <code>"      attempts N        -> "ok"
+//   lock N / lockall / unlock       -> "rc <code>"      go N              -> "rc <code>"
+//   assign FIELD TEXT / memo FIELD TEXT -> "ok"         flush             -> "rc <code>"
+//   get FIELD / getmemo FIELD       -> "val <text>"     count             -> "val <n>"
+//   append FIELD=TEXT...            -> "rc <code> <recno>"
+//   appendloop N                    -> "added <recno>" after each append returns, N times
+//   close                           -> "rc <code>"      quit              -> exits
+// Texts run to the end of the line. Output is flushed after every answer.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "core/dbengine.h"
+
+namespace {
+
+void say(const std::string& s) {
+    std::cout << s << std::endl;
+}
+
+std::string rest(std::istringstream& in) {
+    std::string s;
+    std::getline(in >> std::ws, s);
+    return s;
+}
+
+}  // namespace
+
+int main() {
+    db::Code4 c4;
+    db::Data4* d = nullptr;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        std::string cmd;
+        in >> cmd;
+        if (cmd == "open") {
+            std::string path, mode;
+            in >> path >> mode;
+            c4.exclusive = mode == "exclusive";
+            c4.readOnly = mode == "readonly";
+            db::E4SET(c4, 0);
+            d = db::D4OPEN(c4, path);
+            say("rc " + std::to_string(d ? 0 : c4.errorCode));
+        } else if (cmd == "attempts") {
+            in >> c4.lockAttempts;
+            say("ok");
+        } else if (cmd == "lock") {
+            long n = 0;
+            in >> n;
+            say("rc " + std::to_string(db::D4LOCK(d, n)));
+        } else if (cmd == "lockall") {
+            say("rc " + std::to_string(db::D4LOCK_ALL(d)));
+        } else if (cmd == "unlock") {
+            say("rc " + std::to_string(db::D4UNLOCK(d)));
+        } else if (cmd == "go") {
+            long n = 0;
+            in >> n;
+            say("rc " + std::to_string(db::D4GO(d, n)));
+        } else if (cmd == "assign" || cmd == "memo") {
+            std::string field;
+            in >> field;
+            std::string text = rest(in);
+            if (cmd == "memo") {
+                db::F4MEMO_ASSIGN(db::D4FIELD(d, field.c_str()), text.c_str());
+            } else {
+                db::F4ASSIGN(db::D4FIELD(d, field.c_str()), text.c_str());
+            }
+            say("ok");
+        } else if (cmd == "flush") {
+            say("rc " + std::to_string(db::D4FLUSH(d)));
+        } else if (cmd == "get" || cmd == "getmemo") {
+            std::string field;
+            in >> field;
+            db::Field4* f = db::D4FIELD(d, field.c_str());
+            std::string v = cmd == "get" ? db::F4STR(f) : db::F4MEMO_STR(f);
+            while (!v.empty() && v.back() == ' ') {
+                v.pop_back();
+            }
+            say("val " + v);
+        } else if (cmd == "count") {
+            say("val " + std::to_string(db::D4RECCOUNT(d)));
+        } else if (cmd == "append") {
+            db::D4APPEND_START(d, 0);
+            db::D4BLANK(d);
+            std::string pair;
+            while (in >> pair) {
+                size_t eq = pair.find('=');
+                db::Field4* f = db::D4FIELD(d, pair.substr(0, eq).c_str());
+                if (db::F4TYPE(f) == 'M') {
+                    db::F4MEMO_ASSIGN(f, pair.substr(eq + 1).c_str());
+                } else {
+                    db::F4ASSIGN(f, pair.substr(eq + 1).c_str());
+                }
+            }
+            int rc = db::D4APPEND(d);
+            say("rc " + std::to_string(rc) + " " + std::to_string(db::D4RECNO(d)));
+        } else if (cmd == "appendloop") {
+            long n = 0;
+            in >> n;
+            for (long i = 0; i < n; ++i) {
+                db::D4APPEND_START(d, 0);
+                db::D4BLANK(d);
+                std::string tag = "R" + std::to_string(getpid()) + "-" + std::to_string(i);
+                db::F4ASSIGN(db::D4FIELD(d, "NAME"), tag.c_str());
+                db::F4ASSIGN_LONG(db::D4FIELD(d, "SEQ"), i);
+                db::F4MEMO_ASSIGN(db::D4FIELD(d, "NOTE"), (tag + " note").c_str());
+                if (db::D4APPEND(d) != 0) {
+                    say("failed " + std::string(db::E4TEXT(c4)));
+                    return 1;
+                }
+                say("added " + std::to_string(db::D4RECNO(d)) + " " + tag);
+            }
+        } else if (cmd == "close") {
+            say("rc " + std::to_string(db::D4CLOSE(d)));
+            d = nullptr;
+        } else if (cmd == "quit") {
+            return 0;
+        } else {
+            say("error unknown command " + cmd);
+        }
+    }
+    return 0;
+}
