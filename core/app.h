@@ -48,7 +48,7 @@ class App {
     /// The contact file path given on the command line or the default one.
     QString contactPath;
 
-    /// The text of the status panel (4012) and its resting value, "Total number of
+    /// The text of the status panel (4013) and its resting value, "Total number of
     /// records. " followed by the record total (set by the record count).
     QString statusText;
     QString restingStatusText;

@@ -98,8 +98,8 @@ inline constexpr int DialFromWindow = 2;
 
 namespace ctl {
 inline constexpr int StatusStrip = 4011;  // bottom panel across the window
-inline constexpr int StatusText = 4012;   // status text panel
-inline constexpr int StatusClock = 4013;  // clock panel
+inline constexpr int StatusClock = 4012;  // date and time panel
+inline constexpr int StatusText = 4013;   // status text panel
 inline constexpr int Heading = 4014;      // column heading
 inline constexpr int RecordList = 4016;   // record list
 }  // namespace ctl

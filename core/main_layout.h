@@ -15,7 +15,7 @@ struct MainLayout {
     QRect alphaBar;  // empty when the alphabet bar is off
     QRect heading;
     QRect list;
-    std::array<QRect, 3> panels;  // 4011 strip, 4012 status text, 4013 clock
+    std::array<QRect, 3> panels;  // 4011 strip, 4012 date and time, 4013 status text
 };
 
 /// The layout for client size W x H, with the alphabet bar on (`alpha`) of button size

@@ -11,6 +11,7 @@
 
 #include "core/app.h"
 #include "core/command_ids.h"
+#include "core/contact_hooks.h"
 #include "core/main_layout.h"
 #include "core/menu_bar.h"
 #include "core/startup_contact.h"
@@ -45,6 +46,64 @@ class ClientArea : public QWidget {
 
   private:
     MainWindow* owner_;
+};
+
+// What the contact file's logic asks of the windows, served by the main window's children
+// and menu.
+class WindowContactHooks : public ContactHooks {
+  public:
+    explicit WindowContactHooks(MainWindow& w) : w_(w) {}
+
+    void readFirstLast() override {
+        if (RecordListOps* l = w_.children().listOps) {
+            l->ReadFirst();
+            l->ReadLast();
+        }
+    }
+    bool listHasRows() override {
+        RecordListOps* l = w_.children().listOps;
+        return l && l->rowCount() > 0;
+    }
+    void fillFromTop() override {
+        if (RecordListOps* l = w_.children().listOps)
+            l->FillFromTop();
+    }
+    void selectRow(int row) override {
+        if (RecordListOps* l = w_.children().listOps)
+            l->selectRow(row);
+    }
+    void clearAndRepaintList() override {
+        if (RecordListOps* l = w_.children().listOps) {
+            l->setEraseOnce(true);
+            l->clear();
+            l->repaint();
+        }
+    }
+    void statusChanged() override {
+        if (w_.children().repaintStatus)
+            w_.children().repaintStatus();
+    }
+    void collectViewState(FileViewState& s) override {
+        if (w_.children().collectViewState)
+            w_.children().collectViewState(s);
+    }
+    void applyViewState(const FileViewState& s) override {
+        if (w_.children().applyViewState)
+            w_.children().applyViewState(s);
+    }
+    void setSortCheck(int command, bool checked) override {
+        w_.menus().setChecked(command, checked);
+    }
+    void appendRecentSeparator() override { w_.menus().appendRecentSeparator(); }
+    void setRecentItem(int command, const QString& label) override {
+        w_.menus().setRecentItem(command, label);
+        // Served or greyed like any other item.
+        w_.setCommandEnabled(command, true);
+    }
+    QWidget* recordListWidget() override { return w_.children().list; }
+
+  private:
+    MainWindow& w_;
 };
 
 }  // namespace

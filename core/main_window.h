@@ -20,6 +20,7 @@ namespace tv {
 
 class App;
 class MenuBar;
+class ContactHooks;
 
 inline constexpr char kMainWindowTitle[] = "Telvora Corporate Edition";
 inline constexpr char kHelpFile[] = "TVPX.HLP";
@@ -107,6 +108,7 @@ class MainWindow : public QMainWindow {
     void focusList();
 
     App& app_;
+    std::unique_ptr<ContactHooks> contactHooks_;
     QWidget* client_ = nullptr;
     MenuBar* menus_ = nullptr;
     MainChildren children_;
