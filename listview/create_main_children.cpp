@@ -1,0 +1,127 @@
+#include "listview/create_main_children.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "core/app.h"
+#include "listview/alphabet_bar.h"
+#include "listview/app_list_host.h"
+#include "listview/column_heading.h"
+#include "listview/furniture_commands.h"
+#include "listview/list_input.h"
+#include "listview/list_ops_adapter.h"
+#include "listview/record_list.h"
+#include "listview/record_list_widget.h"
+#include "listview/speed_search.h"
+#include "listview/status_strip.h"
+#include "listview/top_bar.h"
+
+namespace listview {
+namespace {
+
+inline constexpr int kRecordInfoCommand = 600;
+inline constexpr int kAddRecordButton = 101;
+
+// The logic behind the main window's children. It lives as long as the main window (a Qt
+// child of it) and deletes the children it made before its own parts go, so no widget
+// outlives the logic it refers to.
+class MainChildrenState : public QObject {
+  public:
+    MainChildrenState(tv::App& app, QWidget* main)
+        : QObject(main),
+          host(app),
+          list(host),
+          search(app.contactFile, app.ui()),
+          input(list, search),
+          ops(list) {}
+    ~MainChildrenState() override {
+        commands.reset();
+        for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+            delete it->data();
+        strip.reset();
+    }
+    template <class W>
+    W* keep(W* w) {
+        widgets.emplace_back(w);
+        return w;
+    }
+
+    AppListHost host;
+    RecordList list;
+    SpeedSearch search;
+    ListInput input;
+    ListOpsAdapter ops;
+    std::unique_ptr<StatusStrip> strip;
+    std::unique_ptr<FurnitureCommands> commands;
+    std::vector<QPointer<QWidget>> widgets;
+};
+
+}  // namespace
+
+tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
+    auto* state = new MainChildrenState(app, mainWindow);  // owned by the main window
+    auto toMain = [&app](int command, long lParam) {
+        if (app.mainCommand)
+            app.mainCommand(command, lParam);
+    };
+
+    // In the order the main window expects: top bar, alphabet bar, list, heading, panels.
+    auto* topBar = state->keep(new TopBar(app, state->search, state->list, mainWindow));
+    auto* alpha = state->keep(new AlphabetBar(app, mainWindow));
+    auto* list = state->keep(new RecordListWidget(state->list, state->input, mainWindow));
+    auto* heading =
+        state->keep(new ColumnHeading(app, state->host.columns(), state->list, mainWindow));
+    state->strip = std::make_unique<StatusStrip>(app, mainWindow);
+    for (QWidget* pane : state->strip->panes())
+        state->keep(pane);
+    state->commands =
+        std::make_unique<FurnitureCommands>(app, state->list, *heading, *alpha, *topBar);
+
+    list->setListColour(QColor(app.settings.RColor, app.settings.GColor, app.settings.BColor));
+    state->host.owner = list;
+    state->host.headingRepaint = [heading] { heading->repaint(); };
+    state->host.dialBoxOpenCheck = [&app] { return app.dialBoxOpen && app.dialBoxOpen(); };
+    state->input.dial = [toMain] { toMain(kRecordListControlId, 2); };
+    state->input.recordInfo = [toMain] { toMain(kRecordInfoCommand, 0); };
+    state->input.addRecord = [topBar] { topBar->TOPBARWNDPROC(kAddRecordButton); };
+    state->input.focusSpeedSearch = [topBar] { topBar->speedBox()->setFocus(); };
+
+    ListInput* input = &state->input;
+    const auto typeAhead = [input](QChar c) { input->TypeAhead(c); };
+    topBar->typeAhead = typeAhead;
+    topBar->sendToMain = toMain;
+    topBar->setListWidget(list);
+    alpha->typeAhead = typeAhead;
+    alpha->setListWidget(list);
+    heading->sendToMain = toMain;
+    heading->setListWidget(list);
+    StatusStrip* strip = state->strip.get();
+    topBar->repaintStatus = [strip] { strip->repaintStatus(); };
+    state->commands->listWidget = list;
+
+    tv::MainChildren c;
+    c.topBar = topBar;
+    c.alphaBar = alpha;
+    c.heading = heading;
+    c.list = list;
+    const auto panes = strip->panes();
+    for (size_t i = 0; i < panes.size(); ++i)
+        c.panels[i] = panes[i];
+    c.listOps = &state->ops;
+    c.topBarCommand = [topBar](int id) { topBar->TOPBARWNDPROC(id); };
+    c.clockUpdate = [strip] { strip->ClockUpdate(); };
+    c.windowIcon = [strip](bool withTime) { return strip->windowIcon(withTime); };
+    c.repaintStatus = [strip] { strip->repaintStatus(); };
+    FurnitureCommands* commands = state->commands.get();
+    c.furnitureCommand = [commands](int command) { return commands->run(command); };
+    c.collectViewState = [topBar](tv::FileViewState& s) { topBar->collectViewState(s); };
+    c.applyViewState = [topBar, heading](const tv::FileViewState& s) {
+        topBar->applyViewState(s);
+        heading->update();  // the columns come with the state
+    };
+    return c;
+}
+
+}  // namespace listview
