@@ -83,6 +83,7 @@ class Data4 {
     // ---- production index ---------------------------------------------------------------
     std::unique_ptr<TableIndex> index;  // null when the table has none (or not opened)
     Tag4* selectedTag = nullptr;        // null: record-number order
+    std::vector<std::shared_ptr<Relate4>> relations;  // RELATE4INIT adds, RELATE4FREE drops
     /// Sets or clears the production-index flag (header byte 28) in the file.
     int setProductionIndexFlag(bool on);
 

@@ -1,0 +1,125 @@
+#pragma once
+// One .MDX production index file: its header state, its tags, and a cache of its pages.
+//
+// Coherence: cached pages are only used while the change counter in the file header is the
+// one they were read under; refresh() re-reads the header state and drops the cache (and
+// re-reads each tag's root) when the counter moved. Callers hold the index lock (shared for
+// reading, exclusive for changing) around every use; this class takes no locks itself.
+//
+// Damage: every page number is checked against the file's size before it is read, every
+// page's entry count against the tag's capacity, and walks are bounded in depth, so a
+// damaged or hostile file gives e4index with a text, never a crash or a loop.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/expression.h"
+#include "engine/mdx_format.h"
+
+namespace db {
+
+class Tag4;
+
+namespace mdx {
+
+/// What a tag is made of (as given to create / I4CREATE).
+struct TagDef {
+    std::string name;  // upper case
+    std::string key;
+    std::string filter;  // "" when none
+    bool descending = false;
+    bool unique = false;
+};
+
+/// The records a build reads: `count` records, fetched in blocks into caller buffers.
+class RecordSource {
+  public:
+    virtual ~RecordSource() = default;
+    virtual long count() = 0;
+    virtual unsigned width() = 0;
+    /// Reads records first..first+n-1 into buf (n * width() bytes). 0 or an error code.
+    virtual int read(long first, long n, char* buf) = 0;
+};
+
+class MdxFile {
+  public:
+    ~MdxFile();
+    MdxFile(const MdxFile&) = delete;
+    MdxFile& operator=(const MdxFile&) = delete;
+
+    /// Opens and checks an existing index. Null with `error` set when it is missing,
+    /// damaged or names fields the table does not have.
+    static std::unique_ptr<MdxFile> open(const std::string& path, bool readOnly,
+                                         const std::vector<expr::FieldRef>& fields,
+                                         std::string& error);
+    /// Checks the tag definitions (names, expressions, key widths) against the fields.
+    /// Returns "" when they can be built, else the reason.
+    static std::string checkDefs(const std::vector<TagDef>& defs,
+                                 const std::vector<expr::FieldRef>& fields);
+    /// Creates (or truncates and rewrites) the index at `path` with `defs`, built from
+    /// `source`. `previous` is the change counter to continue from (so other handles of a
+    /// rewritten file notice). Null with `error` set on failure.
+    static std::unique_ptr<MdxFile> create(const std::string& path, const std::string& tableName,
+                                           const std::vector<TagDef>& defs,
+                                           const std::vector<expr::FieldRef>& fields,
+                                           RecordSource& source, std::string& error);
+
+    /// Rewrites every tag of this file from `source` (same definitions). 0 or e4index/e4write.
+    int rebuild(RecordSource& source, std::string& error);
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    std::vector<std::unique_ptr<Tag4>>& tags() { return tags_; }
+    std::vector<TagDef> defs() const;
+
+    // ---- header state ---------------------------------------------------------------------
+    /// Re-reads the state bytes; drops the cache and re-reads tag roots when the counter moved.
+    /// 0, or e4index with `error` set (unreadable, or the file changed shape under us).
+    int refresh(std::string& error);
+    bool updateMarked() const { return mark_; }
+    uint32_t recordCount() const { return recCount_; }
+    uint32_t counter() const { return counter_; }
+    /// Writes the update mark (beginning of a change).
+    int markUpdate(std::string& error);
+    /// Ends a change: raises the counter, clears the mark, records the table's count.
+    int finishUpdate(uint32_t tableCount, std::string& error);
+
+    // ---- pages ----------------------------------------------------------------------------
+    /// The page at `unit` (checked to lie inside the file), from the cache or the file.
+    /// Null with `error` set when it cannot be read.
+    const char* page(uint32_t unit, std::string& error);
+    /// Writes a page (and keeps the cache in step).
+    int writePage(uint32_t unit, const char* data, std::string& error);
+    /// A fresh page (from the free list or the end of the file); 0 with `error` on failure.
+    uint32_t allocPage(std::string& error);
+    int freePage(uint32_t unit, std::string& error);
+    /// Writes a tag's root pointer into its tag header.
+    int writeRoot(const Tag4& t, std::string& error);
+    uint32_t units() const { return units_; }
+
+  private:
+    MdxFile() = default;
+    int loadHeader(const std::vector<expr::FieldRef>& fields, std::string& error);
+    int writeAll(const std::string& tableName, const std::vector<TagDef>& defs,
+                 RecordSource& source, uint32_t counter, std::string& error);
+    int writeState(std::string& error);
+
+    std::string path_;
+    int fd_ = -1;
+    bool readOnly_ = false;
+    std::vector<std::unique_ptr<Tag4>> tags_;
+    std::unordered_map<uint32_t, std::vector<char>> cache_;
+    uint32_t counter_ = 0;
+    bool mark_ = false;
+    uint32_t recCount_ = 0;
+    uint32_t units_ = 0;
+    uint32_t firstFree_ = 0;
+    uint32_t freeCount_ = 0;
+    std::vector<expr::FieldRef> fields_;
+};
+
+}  // namespace mdx
+}  // namespace db

@@ -1,0 +1,568 @@
+// The production index as the table drives it: updates under the index lock, moves in tag
+// order, seeks and positions, the factories D4OPEN / D4CREATE / I4CREATE use.
+
+#include "engine/production_index.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/code4_impl.h"
+#include "engine/companion.h"
+#include "engine/lock_set.h"
+#include "engine/table.h"
+
+namespace db {
+namespace {
+
+// Reads a table's records straight from its file, in blocks, for bulk builds.
+class TableSource final : public mdx::RecordSource {
+  public:
+    explicit TableSource(Data4& d) : d_(d) {}
+    long count() override { return std::max(0L, d_.recordCount()); }
+    unsigned width() override { return d_.recordWidth(); }
+    int read(long first, long n, char* buf) override {
+        size_t len = size_t(n) * d_.recordWidth();
+        off_t at = off_t(d_.recordPosition(first));
+        while (len > 0) {
+            ssize_t r = ::pread(d_.fd(), buf, len, at);
+            if (r <= 0) {
+                if (r < 0 && errno == EINTR) {
+                    continue;
+                }
+                return e4read;
+            }
+            buf += r;
+            len -= size_t(r);
+            at += r;
+        }
+        return 0;
+    }
+
+  private:
+    Data4& d_;
+};
+
+std::vector<mdx::TagDef> defsOf(const Tag4Info* tags) {
+    std::vector<mdx::TagDef> defs;
+    for (const Tag4Info* t = tags; t && t->name; ++t) {
+        mdx::TagDef d;
+        d.name = t->name;
+        for (char& c : d.name) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        d.key = t->expression ? t->expression : "";
+        d.filter = t->filter ? t->filter : "";
+        d.descending = t->descending != 0;
+        d.unique = t->unique != 0;
+        defs.push_back(std::move(d));
+    }
+    return defs;
+}
+
+}  // namespace
+
+std::vector<expr::FieldRef> fieldRefsOf(const Data4& d) {
+    std::vector<expr::FieldRef> out;
+    for (const FieldDesc& f : d.fields()) {
+        out.push_back({f.name, f.type, f.offset, f.length, f.decimals});
+    }
+    return out;
+}
+
+ProductionIndex::ProductionIndex(Data4& d, std::unique_ptr<mdx::MdxFile> file)
+    : d_(d), file_(std::move(file)) {}
+
+ProductionIndex::~ProductionIndex() {
+    if (sharedHeld_ || writeDepth_ > 0) {
+        unlockRange(file_->fd(), kMdxLockByte, 1);
+    }
+}
+
+int ProductionIndex::fail(int code) {
+    return setError(d_.code(), code, err_);
+}
+
+int ProductionIndex::lockShared() {
+    if (writeDepth_ > 0) {
+        return 0;  // our write lock covers reading
+    }
+    if (lockRange(file_->fd(), kMdxLockByte, 1, false, -1) != LockResult::granted) {
+        err_ = "cannot lock the index " + file_->path() + " for reading";
+        return fail(e4lock);
+    }
+    sharedHeld_ = true;
+    return 0;
+}
+
+void ProductionIndex::unlockShared() {
+    if (sharedHeld_) {
+        unlockRange(file_->fd(), kMdxLockByte, 1);
+        sharedHeld_ = false;
+    }
+}
+
+int ProductionIndex::refresh() {
+    int rc = file_->refresh(err_);
+    if (rc) {
+        return fail(rc);
+    }
+    if (file_->updateMarked()) {
+        // We hold the lock, so no writer is at work: one died half-way.
+        err_ = "index " + file_->path() + " was left half-written; rebuild it (I4CREATE / reindex)";
+        return fail(e4index);
+    }
+    return 0;
+}
+
+// ---- updates ------------------------------------------------------------------------------
+
+int ProductionIndex::beginUpdate() {
+    if (writeDepth_++ > 0) {
+        return 0;
+    }
+    LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, d_.code().lockAttempts);
+    if (lr != LockResult::granted) {
+        writeDepth_ = 0;
+        err_ = lr == LockResult::busy ? "the index " + file_->path() + " is locked by another user"
+                                      : "cannot lock the index " + file_->path();
+        return fail(lr == LockResult::busy ? r4locked : e4lock);
+    }
+    failed_ = false;
+    appended_ = 0;
+    int rc = refresh();
+    if (rc == 0) {
+        rc = file_->markUpdate(err_) ? fail(e4write) : 0;
+    }
+    if (rc != 0) {
+        failed_ = true;  // leave the file as it is; endUpdate releases the lock
+    }
+    return rc;
+}
+
+int ProductionIndex::applyAppend(long recno, const char* record) {
+    if (failed_ || writeDepth_ == 0) {
+        return failed_ ? e4index : e4parm;
+    }
+    for (auto& t : file_->tags()) {
+        if (t->keyOf(record, recno, keyA_)) {
+            int rc = t->insert(keyA_.data(), uint32_t(recno), err_);
+            if (rc) {
+                failed_ = true;
+                return fail(rc);
+            }
+        }
+    }
+    appended_ = std::max(appended_, recno);
+    return 0;
+}
+
+int ProductionIndex::applyChange(long recno, const char* oldRecord, const char* newRecord) {
+    if (failed_ || writeDepth_ == 0) {
+        return failed_ ? e4index : e4parm;
+    }
+    for (auto& t : file_->tags()) {
+        bool wasIn = t->keyOf(oldRecord, recno, keyA_);
+        bool isIn = t->keyOf(newRecord, recno, keyB_);
+        if (wasIn && isIn && keyA_ == keyB_) {
+            continue;
+        }
+        int rc = 0;
+        if (wasIn) {
+            rc = t->remove(keyA_.data(), uint32_t(recno), err_);
+        }
+        if (rc == 0 && isIn) {
+            rc = t->insert(keyB_.data(), uint32_t(recno), err_);
+        }
+        if (rc) {
+            failed_ = true;
+            return fail(rc);
+        }
+    }
+    return 0;
+}
+
+int ProductionIndex::endUpdate() {
+    if (writeDepth_ == 0) {
+        return 0;
+    }
+    if (--writeDepth_ > 0) {
+        return 0;
+    }
+    int rc = 0;
+    if (!failed_) {
+        // The count the index now reflects; appends raise it, nothing else changes it.
+        uint32_t count = std::max<uint32_t>(file_->recordCount(), uint32_t(appended_));
+        rc = file_->finishUpdate(count, err_) ? fail(e4write) : 0;
+    }
+    // On failure the update mark stays: the next open reports the index damaged (rebuild).
+    unlockRange(file_->fd(), kMdxLockByte, 1);
+    return failed_ ? e4index : rc;
+}
+
+int ProductionIndex::rebuild() {
+    // A rebuild also mends a damaged index, so it does not refuse a file left marked.
+    LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, d_.code().lockAttempts);
+    if (lr != LockResult::granted) {
+        err_ = "cannot lock the index " + file_->path();
+        return fail(lr == LockResult::busy ? r4locked : e4lock);
+    }
+    TableSource src(d_);
+    int rc = file_->rebuild(src, err_);
+    unlockRange(file_->fd(), kMdxLockByte, 1);
+    for (auto& t : file_->tags()) {
+        t->cursorValid = false;
+    }
+    return rc ? fail(rc) : 0;
+}
+
+// ---- moving -------------------------------------------------------------------------------
+
+int ProductionIndex::standOn(Data4& d, Tag4& t) {
+    long recno = long(t.curRecno());
+    uint32_t counter = file_->counter();
+    unlockShared();
+    int rc = d.go(recno);
+    if (rc == r4eof) {
+        err_ = "tag " + t.name() + " points at record " + std::to_string(recno) +
+               ", past the end of the table (rebuild the index)";
+        return fail(e4index);
+    }
+    t.cursorValid = rc == 0;
+    t.cursorCounter = counter;
+    return rc;
+}
+
+int ProductionIndex::top(Data4& d) {
+    Tag4& t = *d.selectedTag;
+    int rc = lockShared();
+    if (rc == 0) {
+        rc = refresh();
+    }
+    if (rc == 0) {
+        rc = t.first(err_);
+    }
+    if (rc == 0) {
+        return standOn(d, t);
+    }
+    unlockShared();
+    if (rc == r4eof) {
+        d.goEof();
+        return r4eof;
+    }
+    return rc < 0 && rc != e4lock ? fail(rc) : rc;
+}
+
+int ProductionIndex::bottom(Data4& d) {
+    Tag4& t = *d.selectedTag;
+    int rc = lockShared();
+    if (rc == 0) {
+        rc = refresh();
+    }
+    if (rc == 0) {
+        rc = t.last(err_);
+    }
+    if (rc == 0) {
+        return standOn(d, t);
+    }
+    unlockShared();
+    if (rc == r4bof || rc == r4eof) {
+        d.goEof();
+        return r4eof;
+    }
+    return fail(rc);
+}
+
+int ProductionIndex::placeAtCurrent(Data4& d, Tag4& t, bool& exact) {
+    bool in = t.keyOf(d.record(), d.recno(), keyA_);
+    if (in && t.cursorValid && t.cursorCounter == file_->counter() && t.onEntry() &&
+        long(t.curRecno()) == d.recno() && std::memcmp(t.curKey(), keyA_.data(), t.keyLen()) == 0) {
+        exact = true;
+        return 0;
+    }
+    int rc = t.seekEntry(keyA_.data(), uint32_t(d.recno()), exact, err_);
+    exact = exact && in;
+    return rc;
+}
+
+int ProductionIndex::skip(Data4& d, long n) {
+    Tag4& t = *d.selectedTag;
+    int rc = lockShared();
+    if (rc == 0) {
+        rc = refresh();
+    }
+    if (rc != 0) {
+        unlockShared();
+        return rc;
+    }
+    bool exact = false;
+    if (d.eof()) {
+        if (n > 0) {
+            unlockShared();
+            return r4eof;
+        }
+        rc = r4eof;  // "after the last entry"
+    } else {
+        rc = placeAtCurrent(d, t, exact);
+    }
+    if (rc < 0) {
+        unlockShared();
+        return fail(rc);
+    }
+    // rc: 0 standing on `exact` ? the record's entry : the entry after it; r4eof: after all.
+    for (; n > 0 && rc == 0; --n) {
+        if (exact) {
+            rc = t.next(err_);
+        }
+        exact = true;
+    }
+    if (n > 0 && rc == 0) {
+        rc = r4eof;
+    }
+    for (; n < 0 && (rc == 0 || rc == r4eof); ++n) {
+        rc = rc == r4eof ? t.last(err_) : t.prev(err_);
+        if (rc == r4eof) {
+            rc = r4bof;  // an empty tag
+        }
+    }
+    if (rc == 0) {
+        return standOn(d, t);
+    }
+    if (rc == r4eof) {
+        unlockShared();
+        d.goEof();
+        return r4eof;
+    }
+    if (rc == r4bof) {
+        int frc = t.first(err_);
+        if (frc == 0) {
+            frc = standOn(d, t);
+            if (frc != 0) {
+                return frc;
+            }
+            d.setBof();
+            return r4bof;
+        }
+        unlockShared();
+        d.goEof();
+        return frc == r4eof ? r4bof : fail(frc);
+    }
+    unlockShared();
+    return fail(rc);
+}
+
+int ProductionIndex::seek(Data4& d, const std::string& text) {
+    Tag4& t = *d.selectedTag;
+    int rc = lockShared();
+    if (rc == 0) {
+        rc = refresh();
+    }
+    if (rc != 0) {
+        unlockShared();
+        return rc;
+    }
+    std::string key = t.seekKey(text);
+    rc = t.seekPrefix(key.data(), unsigned(key.size()), err_);
+    if (rc == r4eof) {
+        unlockShared();
+        d.goEof();
+        return r4eof;
+    }
+    if (rc != 0) {
+        unlockShared();
+        return fail(rc);
+    }
+    bool found = std::memcmp(t.curKey(), key.data(), key.size()) == 0;
+    rc = standOn(d, t);
+    return rc != 0 ? rc : (found ? 0 : r4after);
+}
+
+double ProductionIndex::position(Data4& d) {
+    Tag4& t = *d.selectedTag;
+    if (d.eof()) {
+        return 1.0;
+    }
+    if (lockShared() != 0 || refresh() != 0) {
+        unlockShared();
+        return 0.0;
+    }
+    bool exact = false;
+    int rc = placeAtCurrent(d, t, exact);
+    double pos = rc == 0 ? t.position() : (rc == r4eof ? 1.0 : 0.0);
+    if (rc == 0) {
+        t.cursorValid = true;
+        t.cursorCounter = file_->counter();
+    }
+    unlockShared();
+    return pos;
+}
+
+int ProductionIndex::setPosition(Data4& d, double pos) {
+    Tag4& t = *d.selectedTag;
+    int rc = lockShared();
+    if (rc == 0) {
+        rc = refresh();
+    }
+    if (rc == 0) {
+        rc = t.setPosition(pos, err_);
+    }
+    if (rc == 0) {
+        return standOn(d, t);
+    }
+    unlockShared();
+    if (rc == r4eof || rc == r4bof) {
+        d.goEof();
+        return r4eof;
+    }
+    return fail(rc);
+}
+
+int ProductionIndex::verify(std::vector<std::string>& problems) {
+    int rc = lockShared();
+    if (rc == 0) {
+        rc = refresh();
+    }
+    if (rc != 0) {
+        unlockShared();
+        problems.push_back(err_);
+        return rc;
+    }
+    const long count = std::max(0L, d_.recordCount());
+    if (long(file_->recordCount()) != count) {
+        problems.push_back("index reflects " + std::to_string(file_->recordCount()) +
+                           " records, the table has " + std::to_string(count));
+    }
+    TableSource src(d_);
+    const unsigned width = src.width();
+    std::vector<char> buf;
+    for (auto& t : file_->tags()) {
+        std::vector<std::pair<std::string, uint32_t>> have, want;
+        if (t->walk(have, err_) != 0) {
+            problems.push_back("tag " + t->name() + ": " + err_);
+            continue;
+        }
+        std::string k;
+        for (long first = 1; first <= count; first += 4096) {
+            long n = std::min(4096L, count - first + 1);
+            buf.resize(size_t(n) * width);
+            if (src.read(first, n, buf.data()) != 0) {
+                problems.push_back("records cannot be read");
+                break;
+            }
+            for (long i = 0; i < n; ++i) {
+                if (t->keyOf(buf.data() + size_t(i) * width, first + i, k)) {
+                    want.emplace_back(k, uint32_t(first + i));
+                }
+            }
+        }
+        Tag4& tag = *t;
+        std::sort(want.begin(), want.end(), [&](const auto& a, const auto& b) {
+            return tag.compare(a.first.data(), a.second, b.first.data(), b.second) < 0;
+        });
+        if (tag.def().unique) {
+            want.erase(std::unique(want.begin(), want.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       want.end());
+        }
+        if (have != want) {
+            size_t i = 0;
+            while (i < have.size() && i < want.size() && have[i] == want[i]) {
+                ++i;
+            }
+            problems.push_back("tag " + t->name() + ": " + std::to_string(have.size()) +
+                               " entries, a fresh build has " + std::to_string(want.size()) +
+                               "; first difference at entry " + std::to_string(i + 1));
+        }
+        t->cursorValid = false;
+    }
+    unlockShared();
+    return problems.empty() ? 0 : e4index;
+}
+
+// ---- factories ----------------------------------------------------------------------------
+
+std::unique_ptr<TableIndex> openProductionIndex(Data4& d) {
+    std::string path = findCompanion(d.path(), "MDX");
+    if (path.empty()) {
+        setError(d.code(), r4noOpen, "the production index of " + d.path() + " is missing");
+        return nullptr;
+    }
+    std::string err;
+    auto file = mdx::MdxFile::open(path, d.readOnly(), fieldRefsOf(d), err);
+    if (!file) {
+        setError(d.code(), r4noOpen, err);
+        return nullptr;
+    }
+    auto idx = std::make_unique<ProductionIndex>(d, std::move(file));
+    // The state is only meaningful while no writer is at work: read it under the lock.
+    if (lockRange(idx->file().fd(), kMdxLockByte, 1, false, -1) != LockResult::granted) {
+        setError(d.code(), r4noOpen, "cannot lock the index " + path);
+        return nullptr;
+    }
+    std::string problem;
+    if (idx->file().refresh(err) != 0) {
+        problem = err;
+    } else if (idx->file().updateMarked()) {
+        problem = "index " + path + " was left half-written (a change was interrupted)";
+    } else {
+        long count = d.recordCount();
+        if (long(idx->file().recordCount()) != count) {
+            problem = "index " + path + " reflects " + std::to_string(idx->file().recordCount()) +
+                      " records but the table has " + std::to_string(count);
+        }
+    }
+    unlockRange(idx->file().fd(), kMdxLockByte, 1);
+    if (!problem.empty()) {
+        setError(d.code(), r4noOpen, problem);
+        return nullptr;
+    }
+    return idx;
+}
+
+std::unique_ptr<TableIndex> createProductionIndex(Data4& d, const Tag4Info* tags) {
+    std::vector<mdx::TagDef> defs = defsOf(tags);
+    std::vector<expr::FieldRef> fields = fieldRefsOf(d);
+    std::string problem = mdx::MdxFile::checkDefs(defs, fields);
+    if (!problem.empty()) {
+        setError(d.code(), e4expr, problem);
+        return nullptr;
+    }
+    std::string path = findCompanion(d.path(), "MDX");
+    if (path.empty()) {
+        path = companionPathForCreate(d.path(), "MDX");
+    }
+    // Other handles may be reading the old file: rewrite it under its lock.
+    int lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lockFd < 0) {
+        setError(d.code(), e4create, "cannot create " + path + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    if (lockRange(lockFd, kMdxLockByte, 1, true, d.code().lockAttempts) != LockResult::granted) {
+        ::close(lockFd);
+        setError(d.code(), r4locked, "the index " + path + " is in use by another user");
+        return nullptr;
+    }
+    std::string table = std::filesystem::path(d.path()).stem().string();
+    for (char& c : table) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    TableSource src(d);
+    std::string err;
+    auto file = mdx::MdxFile::create(path, table, defs, fields, src, err);
+    unlockRange(lockFd, kMdxLockByte, 1);
+    ::close(lockFd);
+    if (!file) {
+        setError(d.code(), e4create, err);
+        return nullptr;
+    }
+    if (d.setProductionIndexFlag(true) != 0) {
+        return nullptr;
+    }
+    return std::make_unique<ProductionIndex>(d, std::move(file));
+}
+
+}  // namespace db

@@ -1,0 +1,68 @@
+#pragma once
+// The production index of one open table handle: the .MDX file and its tags, kept right by
+// the table's update calls and moved through by the table's moves in tag order.
+//
+// Locking: the index lock is an OFD lock on one byte of the .MDX itself (kMdxLockByte, past
+// any page), taken through this handle's own descriptor of the file. A change holds it for
+// writing from beginUpdate() to endUpdate(); every read of pages (moves, seeks, positions)
+// holds it for reading, so no reader ever sees a half-written page. Nothing else is waited
+// for while it is held.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/index_hooks.h"
+#include "engine/mdx_file.h"
+#include "engine/tag4.h"
+
+namespace db {
+
+inline constexpr int64_t kMdxLockByte = 0x40000000;
+
+/// Field layout of a table as the expression compiler takes it.
+std::vector<expr::FieldRef> fieldRefsOf(const Data4& d);
+
+class ProductionIndex final : public TableIndex {
+  public:
+    ProductionIndex(Data4& d, std::unique_ptr<mdx::MdxFile> file);
+    ~ProductionIndex() override;
+
+    int beginUpdate() override;
+    int applyAppend(long recno, const char* record) override;
+    int applyChange(long recno, const char* oldRecord, const char* newRecord) override;
+    int endUpdate() override;
+    int rebuild() override;
+    int top(Data4& d) override;
+    int bottom(Data4& d) override;
+    int skip(Data4& d, long n) override;
+
+    mdx::MdxFile& file() { return *file_; }
+    /// Seeks `text` in the selected tag (see D4SEEK). The caller has flushed.
+    int seek(Data4& d, const std::string& text);
+    double position(Data4& d);
+    int setPosition(Data4& d, double pos);
+    /// Compares every tag with a fresh build from the table; one line per difference.
+    int verify(std::vector<std::string>& problems);
+
+  private:
+    int lockShared();
+    void unlockShared();
+    int refresh();
+    int fail(int code);
+    /// Places the tag's cursor at the current record of d; `exact` when the cursor stands on
+    /// that record's own entry, else on the entry after where it would be.
+    int placeAtCurrent(Data4& d, Tag4& t, bool& exact);
+    int standOn(Data4& d, Tag4& t);
+
+    Data4& d_;
+    std::unique_ptr<mdx::MdxFile> file_;
+    std::string err_;
+    std::string keyA_, keyB_;
+    int writeDepth_ = 0;
+    bool sharedHeld_ = false;
+    bool failed_ = false;
+    long appended_ = 0;
+};
+
+}  // namespace db
