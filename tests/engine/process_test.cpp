@@ -1,0 +1,163 @@
+// Sharing between real processes: exclusive opens, record and file locks with one attempt and
+// with waiting, coherence of records and counts, and appends surviving a SIGKILL.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "core/dbengine.h"
+#include "tests/engine/peer_process.h"
+#include "tests/engine/test_util.h"
+#include "tests/support/test_env.h"
+
+using namespace db;
+using namespace enginetest;
+
+namespace {
+
+std::string str(Data4* d, const char* field) {
+    std::string s = F4STR(D4FIELD(d, field));
+    while (!s.empty() && s.back() == ' ') {
+        s.pop_back();
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(Processes, ExclusiveAndSharedOpensConflictAcrossProcesses) {
+    auto path = makeStandardTable("shared.dbf", 2).string();
+    PeerProcess peer;
+    ASSERT_EQ(peer.ask("open " + path), "rc 0");
+    Code4 c4;
+    c4.exclusive = 1;
+    EXPECT_EQ(D4OPEN(c4, path), nullptr);
+    EXPECT_EQ(E4SET(c4, 0), r4locked);
+    ASSERT_EQ(peer.ask("close"), "rc 0");
+    Data4* d = D4OPEN(c4, path);
+    ASSERT_NE(d, nullptr) << E4TEXT(c4);
+    EXPECT_EQ(peer.ask("open " + path), "rc 50");
+    EXPECT_EQ(peer.ask("open " + path + " readonly"), "rc 50");
+    EXPECT_EQ(peer.ask("open " + path + " exclusive"), "rc 50");
+    D4CLOSE(d);
+    EXPECT_EQ(peer.ask("open " + path + " readonly"), "rc 0");
+}
+
+TEST(Processes, RecordLocksWithOneAttemptReportAndWithWaitingAreGrantedOnRelease) {
+    auto path = makeStandardTable("reclock.dbf", 3).string();
+    PeerProcess peer;
+    ASSERT_EQ(peer.ask("open " + path), "rc 0");
+    ASSERT_EQ(peer.ask("lock 2"), "rc 0");
+    Code4 c4;
+    c4.lockAttempts = 1;
+    Data4* d = D4OPEN(c4, path);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(D4LOCK(d, 2), r4locked);
+    EXPECT_EQ(D4LOCK_ALL(d), r4locked);
+    EXPECT_EQ(D4LOCK(d, 3), 0);
+    ASSERT_EQ(peer.ask("unlock"), "rc 0");
+    EXPECT_EQ(D4LOCK(d, 2), 0);
+
+    // The peer waits (attempts -1) for record 3, which we hold; it gets it only after our
+    // change is written and our locks are released, so it must see that change.
+    ASSERT_EQ(peer.ask("attempts -1"), "ok");
+    peer.send("lock 3");
+    ASSERT_EQ(D4GO(d, 3), 0);
+    F4ASSIGN(D4FIELD(d, "NAME"), "set before release");
+    ASSERT_EQ(D4FLUSH(d), 0);
+    ASSERT_EQ(D4UNLOCK(d), 0);
+    EXPECT_EQ(peer.read(), "rc 0");
+    EXPECT_EQ(peer.ask("go 3"), "rc 0");
+    EXPECT_EQ(peer.ask("get NAME"), "val set before release");
+    EXPECT_EQ(D4LOCK(d, 3), r4locked);
+}
+
+TEST(Processes, FileLockBlocksOtherLockersAndAppendersUntilReleased) {
+    auto path = makeStandardTable("filelock.dbf", 2).string();
+    Code4 c4;
+    Data4* d = D4OPEN(c4, path);
+    ASSERT_EQ(D4LOCK_ALL(d), 0);
+    PeerProcess peer;
+    ASSERT_EQ(peer.ask("open " + path), "rc 0");
+    ASSERT_EQ(peer.ask("attempts 1"), "ok");
+    EXPECT_EQ(peer.ask("lock 1"), "rc 50");
+    EXPECT_EQ(peer.ask("lockall"), "rc 50");
+    EXPECT_EQ(peer.ask("append NAME=early"), "rc 50 0");
+
+    ASSERT_EQ(peer.ask("attempts -1"), "ok");
+    peer.send("append NAME=waited");
+    D4APPEND_START(d, 0);
+    D4BLANK(d);
+    F4ASSIGN(D4FIELD(d, "NAME"), "ours");
+    ASSERT_EQ(D4APPEND(d), 0);
+    ASSERT_EQ(D4UNLOCK(d), 0);
+    // The waiting append lands after ours.
+    EXPECT_EQ(peer.read(), "rc 0 4");
+    EXPECT_EQ(D4RECCOUNT(d), 4);
+    ASSERT_EQ(D4GO(d, 4), 0);
+    EXPECT_EQ(str(d, "NAME"), "waited");
+}
+
+TEST(Processes, AnotherProcessesAppendsChangesAndDeletesAreSeenAtTheNextRead) {
+    auto path = makeStandardTable("coherent.dbf", 2).string();
+    Code4 c4;
+    Data4* d = D4OPEN(c4, path);
+    D4OPT_START(c4);
+    D4OPTIMIZE(d, 1);
+    ASSERT_EQ(D4TOP(d), 0);
+    PeerProcess peer;
+    ASSERT_EQ(peer.ask("open " + path), "rc 0");
+    EXPECT_EQ(peer.ask("append NAME=fromPeer NOTE=peer-note"), "rc 0 3");
+    EXPECT_EQ(D4RECCOUNT(d), 3);
+    ASSERT_EQ(D4SKIP(d, 2), 0);
+    EXPECT_EQ(str(d, "NAME"), "fromPeer");
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "peer-note");
+
+    ASSERT_EQ(peer.ask("go 1"), "rc 0");
+    ASSERT_EQ(peer.ask("assign NAME renamed"), "ok");
+    ASSERT_EQ(peer.ask("memo NOTE changed memo"), "ok");
+    ASSERT_EQ(peer.ask("flush"), "rc 0");
+    ASSERT_EQ(D4GO(d, 1), 0);
+    EXPECT_EQ(str(d, "NAME"), "renamed");
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "changed memo");
+
+    // And the other way round.
+    F4ASSIGN(D4FIELD(d, "NAME"), "ours now");
+    ASSERT_EQ(D4FLUSH(d), 0);
+    ASSERT_EQ(peer.ask("go 1"), "rc 0");
+    EXPECT_EQ(peer.ask("get NAME"), "val ours now");
+}
+
+TEST(Processes, KilledAppenderLeavesEveryReturnedAppendIntact) {
+    auto path = makeStandardTable("crash.dbf", 0).string();
+    std::mt19937 rng(20240601);
+    std::map<long, std::string> acknowledged;  // recno -> NAME the peer appended
+    for (int round = 0; round < 15; ++round) {
+        PeerProcess peer;
+        ASSERT_EQ(peer.ask("open " + path), "rc 0");
+        peer.send("appendloop 1000000");
+        int k = int(rng() % 120);
+        for (int i = 0; i < k; ++i) {
+            std::string line = peer.read();
+            ASSERT_EQ(line.rfind("added ", 0), 0u) << line;
+            size_t sp = line.find(' ', 6);
+            acknowledged[std::stol(line.substr(6, sp - 6))] = line.substr(sp + 1);
+        }
+        peer.kill();
+
+        Code4 c4;
+        Data4* d = D4OPEN(c4, path);
+        ASSERT_NE(d, nullptr) << "round " << round << ": " << E4TEXT(c4);
+        ASSERT_GE(D4RECCOUNT(d), long(acknowledged.size()));
+        for (const auto& [recno, name] : acknowledged) {
+            ASSERT_EQ(D4GO(d, recno), 0);
+            ASSERT_EQ(str(d, "NAME"), name) << "round " << round << " record " << recno;
+            ASSERT_EQ(std::string(F4MEMO_STR(D4FIELD(d, "NOTE"))), name + " note");
+        }
+        D4CLOSE(d);
+    }
+    EXPECT_GT(acknowledged.size(), 100u);
+    auto check = run(testenv::buildPath("tvdb").string() + " check " + shellQuote(path));
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
