@@ -520,7 +520,7 @@ void CenterOverMain(QWidget* window, int offset) {
     if (!window || !main)
         return;
     QWidget* client = main->client();
-    const QPoint centre = client->mapToGlobal(client->rect().center());
+    const QPoint centre = client->mapToGlobal(QPoint(client->width() / 2, client->height() / 2));
     const QSize size = window->frameGeometry().size();
     QPoint topLeft(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
     if (offset != 0)
