@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 
 #include "core/app.h"
 #include "core/contact_file.h"
@@ -95,6 +96,13 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
         numberBoxes_[i] = c;
     }
     search_.onBoxChanged = [this] { showSearchState(); };
+    // A read-only file greys Add and Delete. The registry outlives the bar, so the switch
+    // checks that the bar still exists.
+    QPointer<TopBar> self(this);
+    app_.readOnlyUi.addButton(kAddButton, [self](bool enabled) {
+        if (self)
+            self->setWritable(enabled);
+    });
     showNumberChoice();
     showCaptions();
     showSearchState();
