@@ -49,6 +49,8 @@ class FurnitureCommands {
     std::function<void(int context)> showHelp;
     /// The record list's widget (repainted after a colour change).
     QWidget* listWidget = nullptr;
+    /// Gives the list widget its new background colour.
+    std::function<void(const QColor&)> listColourChanged;
 
   private:
     tv::App& app_;
