@@ -189,6 +189,53 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool readOnly,
     return f;
 }
 
+std::vector<TagDef> MdxFile::readDefs(const std::string& path, std::string& error) {
+    std::vector<TagDef> out;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return out;
+    }
+    struct stat st {};
+    std::vector<char> h(kHeaderUnits * kUnit);
+    std::vector<char> th(kPage);
+    bool ok = ::fstat(fd, &st) == 0 && preadAll(fd, h.data(), h.size(), 0);
+    unsigned ntags = ok ? get16(&h[kHdrTagsUsed]) : 0;
+    if (!ok || ntags == 0 || ntags > kMaxTags) {
+        error = "the tag table of " + path + " cannot be read";
+        ok = false;
+    }
+    for (unsigned i = 0; ok && i < ntags; ++i) {
+        const char* e = &h[kTagTableAt + i * kTagEntryLen];
+        uint32_t hu = get32(e);
+        if (uint64_t(hu) * kUnit + kPage > uint64_t(st.st_size) ||
+            !preadAll(fd, th.data(), kPage, off_t(hu) * kUnit)) {
+            error = "a tag header of " + path + " lies outside the file";
+            ok = false;
+            break;
+        }
+        TagDef def;
+        def.name = cString(e + 4, 11);
+        def.key = cString(&th[kTagKeyExpr], kTagHasFor - kTagKeyExpr);
+        if (th[kTagHasFor] != 0) {
+            def.filter = cString(&th[kTagForExpr], kPage - kTagForExpr);
+        }
+        def.descending = (th[kTagFormat] & kFormatDescending) != 0;
+        def.unique = (th[kTagFormat] & kFormatUnique) != 0;
+        if (def.name.empty() || def.key.empty()) {
+            error = "a tag of " + path + " has no name or key";
+            ok = false;
+            break;
+        }
+        out.push_back(std::move(def));
+    }
+    ::close(fd);
+    if (!ok) {
+        out.clear();
+    }
+    return out;
+}
+
 int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& error) {
     const std::string where = "index " + path_ + ": ";
     struct stat st {};

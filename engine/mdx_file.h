@@ -55,6 +55,10 @@ class MdxFile {
     static std::unique_ptr<MdxFile> open(const std::string& path, bool readOnly,
                                          const std::vector<expr::FieldRef>& fields,
                                          std::string& error);
+    /// The tag definitions written in an index file, read without checking its pages (so a
+    /// damaged index can still be rebuilt with its own tags). Empty with `error` set when the
+    /// tag table itself cannot be read.
+    static std::vector<TagDef> readDefs(const std::string& path, std::string& error);
     /// Checks the tag definitions (names, expressions, key widths) against the fields.
     /// Returns "" when they can be built, else the reason.
     static std::string checkDefs(const std::vector<TagDef>& defs,

@@ -37,8 +37,13 @@ int cmdCreate(const Args& a) {
     }
     std::vector<std::string> names;
     std::vector<db::Field4Info> fields;
+    TagSpecs tags;
     names.reserve(a.size());
     for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i] == "--tag" && i + 1 < a.size()) {
+            tags.add(a[++i]);
+            continue;
+        }
         std::vector<std::string> p = splitColon(a[i]);
         if (p.size() < 2 || p.size() > 4 || p[1].size() != 1) {
             throw Failure("bad field spec \"" + a[i] + "\" (NAME:TYPE[:LENGTH[:DECIMALS]])", 2);
@@ -57,7 +62,7 @@ int cmdCreate(const Args& a) {
     }
     fields.push_back({nullptr, 0, 0, 0});
     db::Code4 c4;
-    db::Data4* d = db::D4CREATE(c4, a[0], fields.data(), nullptr);
+    db::Data4* d = db::D4CREATE(c4, a[0], fields.data(), tags.empty() ? nullptr : tags.list());
     if (!d) {
         throw Failure(db::E4TEXT(c4));
     }

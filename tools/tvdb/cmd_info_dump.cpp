@@ -25,28 +25,34 @@ int cmdInfo(const Args& a) {
     }
     j["fields"] = fields;
     j["memo"] = d->memo() != nullptr;
-    j["tags"] = Json::array();
+    j["tags"] = tagsJson(d);
     std::cout << j.dump() << "\n";
     return 0;
 }
 
 int cmdDump(const Args& a) {
     bool withDeleted = false;
-    std::string path;
-    for (const auto& s : a) {
+    std::string path, tag;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::string& s = a[i];
         if (s == "--deleted") {
             withDeleted = true;
+        } else if (s == "--tag" && i + 1 < a.size()) {
+            tag = a[++i];
         } else if (path.empty()) {
             path = s;
         } else {
-            throw Failure("usage: tvdb dump FILE [--deleted]", 2);
+            throw Failure("usage: tvdb dump FILE [--deleted] [--tag NAME]", 2);
         }
     }
     if (path.empty()) {
-        throw Failure("usage: tvdb dump FILE [--deleted]", 2);
+        throw Failure("usage: tvdb dump FILE [--deleted] [--tag NAME]", 2);
     }
     db::Code4 c4;
-    db::Data4* d = openTable(c4, path, true, false, true);
+    db::Data4* d = openTable(c4, path, true, false, tag.empty());
+    if (!tag.empty()) {
+        selectTagForDump(d, tag);
+    }
     for (int rc = db::D4TOP(d); rc == 0; rc = db::D4SKIP(d, 1)) {
         if (!withDeleted && db::D4DELETED(d)) {
             continue;

@@ -154,6 +154,7 @@ int cmdCheck(const Args& a) {
             checkMemos(c, fd, h, path);
         }
     }
+    checkTags(path, c.problems);
     for (const auto& p : c.problems) {
         std::cout << p << "\n";
     }

@@ -15,11 +15,15 @@ struct Command {
 
 const Command kCommands[] = {
     {"info", tvdb::cmdInfo, "info FILE"},
-    {"dump", tvdb::cmdDump, "dump FILE [--deleted]"},
-    {"create", tvdb::cmdCreate, "create FILE NAME:TYPE[:LENGTH[:DECIMALS]]..."},
+    {"dump", tvdb::cmdDump, "dump FILE [--deleted] [--tag NAME]"},
+    {"create", tvdb::cmdCreate,
+     "create FILE NAME:TYPE[:LENGTH[:DECIMALS]]... [--tag NAME:KEY[:FILTER[:DESCENDING]]]..."},
     {"load", tvdb::cmdLoad, "load FILE  (JSON objects on standard input)"},
     {"pack", tvdb::cmdPack, "pack FILE"},
     {"check", tvdb::cmdCheck, "check FILE"},
+    {"seek", tvdb::cmdSeek, "seek FILE TAG TEXT"},
+    {"reindex", tvdb::cmdReindex, "reindex FILE"},
+    {"query", tvdb::cmdQuery, "query FILE EXPR [--sort EXPR]"},
 };
 
 void usage() {
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::fprintf(stderr, "tvdb: unknown command \"%s\"\n", argv[1]);
+    std::fprintf(stderr, "tvdb: unknown command \"%s\"; ", argv[1]);
     usage();
     return 2;
 }

@@ -40,4 +40,33 @@ int cmdLoad(const Args& a);
 int cmdPack(const Args& a);
 int cmdCheck(const Args& a);
 
+// ---- production indexes (cmd_index.cpp) ----
+/// The --tag NAME:KEY[:FILTER[:DESCENDING]] options of tvdb create.
+class TagSpecs {
+public:
+    /// Adds one spec; throws Failure (exit 2) when it is malformed.
+    void add(const std::string& spec);
+    bool empty() const { return texts_.empty(); }
+    /// The tags as D4CREATE takes them (valid until the next add / list).
+    const db::Tag4Info* list();
+
+private:
+    struct Text {
+        std::string name, key, filter;
+        bool descending;
+    };
+    std::vector<Text> texts_;
+    std::vector<db::Tag4Info> infos_;
+};
+/// The tags of d's production index as {name, key, filter, descending} objects.
+Json tagsJson(db::Data4* d);
+/// Selects tag `name` for moving (throws Failure when there is none).
+void selectTagForDump(db::Data4* d, const std::string& name);
+/// Adds a line per problem of the production index of the table at `path` (each tag
+/// against a fresh build); nothing when the table has no production index.
+void checkTags(const std::string& path, std::vector<std::string>& problems);
+int cmdSeek(const Args& a);
+int cmdReindex(const Args& a);
+int cmdQuery(const Args& a);
+
 }  // namespace tvdb

@@ -1,0 +1,10 @@
+# Expression compiler, production index, relations, and their process tests (torture, crash).
+foreach(name expression_test index_test index_interop_test relate_test tvdb_index_test
+             index_torture_test index_crash_test)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    add_executable(engine_${name} ${name}.cpp)
+    target_link_libraries(engine_${name} PRIVATE engine_test_support)
+    add_dependencies(engine_${name} engine_peer tvdb)
+    gtest_discover_tests(engine_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
+endforeach()
