@@ -308,20 +308,25 @@ void TopBar::focusInEvent(QFocusEvent*) {
     focusList();
 }
 
+bool TopBar::COMBOSUBCLASSFUNC(const QKeyEvent& k) {
+    if (k.key() == Qt::Key_Tab) {
+        focusList();
+        return true;
+    }
+    if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) {
+        if (!box_->view()->isVisible())
+            acceptedIndex_ = -1;
+        TOPBARWNDPROC(kSpeedBox, kSelEndOk);
+        focusList();
+        return true;
+    }
+    return false;
+}
+
 bool TopBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == box_->lineEdit() && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Tab) {
-            focusList();
-            return true;
-        }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (!box_->view()->isVisible())
-                acceptedIndex_ = -1;
-            TOPBARWNDPROC(kSpeedBox, kSelEndOk);
-            focusList();
-            return true;
-        }
+    if (watched == box_->lineEdit() && event->type() == QEvent::KeyPress &&
+        COMBOSUBCLASSFUNC(*static_cast<QKeyEvent*>(event))) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 
 namespace tv {
 class App;
@@ -84,6 +85,11 @@ class TopBar : public QWidget {
     /// choice.
     void collectViewState(tv::FileViewState& s) const;
     void applyViewState(const tv::FileViewState& s);
+
+    /// The box's edit field gets every key first: Tab moves the focus to the list, Enter
+    /// accepts the text as a search (command 108, CBN_SELENDOK) and moves the focus to the
+    /// list; both are consumed (true). Other keys go on to the edit field.
+    bool COMBOSUBCLASSFUNC(const QKeyEvent& key);
 
     PictureButton* button(int id) const;
     QComboBox* speedBox() const { return box_; }
