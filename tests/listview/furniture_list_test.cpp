@@ -1,0 +1,450 @@
+// The furniture on a real contact file: the speed-search box, its history and burst timer,
+// the number-choice check boxes kept per data file, the alphabet bar's jumps and the
+// column heading's drag, all on real widgets offscreen over the real record list.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "core/file_state.h"
+#include "listview/alphabet_bar.h"
+#include "listview/column_heading.h"
+#include "listview/display_options.h"
+#include "listview/furniture_commands.h"
+#include "listview/picture_button.h"
+#include "listview/top_bar.h"
+#include "platform/profile.h"
+#include "tests/listview/list_fixture.h"
+
+namespace {
+
+using namespace listview;
+using listtest::ListFixture;
+using listtest::Person;
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class FurnitureListTest : public ListFixture {
+  protected:
+    void openPeople(const char* sortTag = "NAME_T") {
+        people_ = listtest::MakePeople(300, {{17, "SMITH"},
+                                             {40, "Smirnov"},
+                                             {41, "SMALL"},
+                                             {150, "SMITHERS"},
+                                             {151, "Sanders"},
+                                             {222, "MILLER"}});
+        open(people_, sortTag, 20);
+    }
+    void makeTopBar() {
+        bar_ = std::make_unique<TopBar>(*app_, *search_, *list_, nullptr);
+        bar_->typeAhead = [this](QChar c) { input_->TypeAhead(c); };
+        bar_->setListWidget(widget_.get());
+        bar_->resize(700, kTopBarHeight);
+        bar_->show();
+    }
+    /// The first record in name order whose last name begins with `prefix` (case ignored).
+    long firstWithPrefix(const std::string& prefix) const {
+        for (long r : listtest::NameOrder(people_)) {
+            if (Upper(people_[r - 1].last).rfind(Upper(prefix), 0) == 0)
+                return r;
+        }
+        return 0;
+    }
+    long selectedRecord() const { return list_->RecordOfRow(list_->selectedRow()); }
+    QLineEdit* boxEdit() const { return bar_->speedBox()->lineEdit(); }
+
+    std::vector<Person> people_;
+    std::unique_ptr<TopBar> bar_;
+};
+
+TEST_F(FurnitureListTest, TypingInTheBoxSeeksEachPrefixAndThePauseFilesTheBurst) {
+    openPeople();
+    makeTopBar();
+    for (const char* prefix : {"s", "sm", "smi"}) {
+        QTest::keyClick(boxEdit(), prefix[std::strlen(prefix) - 1]);
+        EXPECT_EQ(selectedRecord(), firstWithPrefix(prefix)) << prefix;
+        EXPECT_TRUE(search_->timerActive());
+    }
+    EXPECT_EQ(search_->SearchKey, QStringLiteral("SMI"));
+    // The box keeps what the user typed (it is not written back from the list).
+    EXPECT_EQ(boxEdit()->text(), QStringLiteral("smi"));
+    // A letter nothing begins with beeps, is dropped from the key, and the list stays.
+    const long before = selectedRecord();
+    QTest::keyClick(boxEdit(), 'q');
+    EXPECT_EQ(ui_.beeps, 1);
+    EXPECT_EQ(search_->SearchKey, QStringLiteral("SMI"));
+    EXPECT_EQ(selectedRecord(), before);
+
+    // Three seconds without typing: the timer fires once.
+    search_->timerFired();
+    EXPECT_FALSE(search_->timerActive());
+    ASSERT_EQ(search_->history().size(), 1);
+    EXPECT_EQ(search_->history()[0], QStringLiteral("SMIQ"));
+    EXPECT_EQ(bar_->speedBox()->count(), 1);
+    EXPECT_EQ(bar_->speedBox()->itemText(0), QStringLiteral("SMIQ"));
+    EXPECT_TRUE(boxEdit()->text().isEmpty());
+    EXPECT_TRUE(search_->SearchKey.isEmpty());
+    EXPECT_TRUE(search_->SearchText.isEmpty());
+
+    // The next character starts a new search.
+    QTest::keyClick(boxEdit(), 'm');
+    EXPECT_EQ(selectedRecord(), firstWithPrefix("M"));
+}
+
+TEST_F(FurnitureListTest, TypingInTheListShowsTheTextInTheBox) {
+    openPeople();
+    makeTopBar();
+    widget_->setFocus();
+    input_->TypeAhead(QLatin1Char('S'));
+    input_->TypeAhead(QLatin1Char('A'));
+    EXPECT_EQ(selectedRecord(), firstWithPrefix("SA"));
+    EXPECT_EQ(boxEdit()->text(), QStringLiteral("SA"));
+    search_->timerFired();
+    EXPECT_EQ(search_->history(), QStringList{QStringLiteral("SA")});
+    EXPECT_TRUE(boxEdit()->text().isEmpty());
+}
+
+TEST_F(FurnitureListTest, HistoryKeepsTenDistinctBurstsOfTwoOrMoreCharacters) {
+    openPeople();
+    makeTopBar();
+    const auto burst = [&](const char* text) {
+        search_->setBoxText(QString::fromLatin1(text));
+        search_->timerFired();
+    };
+    burst("s");  // one character: not filed
+    EXPECT_TRUE(search_->history().isEmpty());
+    burst("smith");
+    burst("SMI");  // the beginning of an existing entry: not filed again
+    burst("Sm");
+    EXPECT_EQ(search_->history(), QStringList{QStringLiteral("SMITH")});
+    const char* more[] = {"AA", "BB", "CC", "DD", "EE", "FF", "GG", "HH", "II"};
+    for (const char* m : more)
+        burst(m);
+    ASSERT_EQ(search_->history().size(), 10);
+    EXPECT_EQ(search_->history().back(), QStringLiteral("SMITH"));
+    burst("JJ");  // the eleventh pushes out the oldest
+    ASSERT_EQ(search_->history().size(), 10);
+    EXPECT_EQ(search_->history().front(), QStringLiteral("JJ"));
+    EXPECT_EQ(search_->history().back(), QStringLiteral("AA"));
+    EXPECT_EQ(bar_->speedBox()->count(), 10);
+    EXPECT_EQ(bar_->speedBox()->itemText(0), QStringLiteral("JJ"));
+}
+
+TEST_F(FurnitureListTest, EnterSeeksTheBoxTextAndAChosenEntrySeeksThatEntry) {
+    openPeople();
+    makeTopBar();
+    // Enter with no drop-down entry chosen seeks the box's text.
+    boxEdit()->setText(QStringLiteral("smirn"));
+    QTest::keyClick(boxEdit(), Qt::Key_Return);
+    EXPECT_EQ(selectedRecord(), 40);
+    EXPECT_TRUE(search_->timerActive());
+    EXPECT_EQ(list_->verticalBarPos(), list_->VerticalThumb);
+    search_->timerFired();
+
+    // A history entry chosen from the drop-down list is sought.
+    search_->setHistory({QStringLiteral("MILLER"), QStringLiteral("SMITHERS")});
+    bar_->speedBox()->setCurrentIndex(1);
+    emit bar_->speedBox()->activated(1);
+    EXPECT_EQ(selectedRecord(), 150);
+    EXPECT_EQ(ui_.beeps, 0);
+
+    // Tab in the box moves the focus to the list and is consumed.
+    QApplication::setActiveWindow(bar_.get());
+    boxEdit()->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(boxEdit(), &tab));
+}
+
+TEST_F(FurnitureListTest, AFoundNameIsShownAtItsPlaceInTheCompanyOrder) {
+    openPeople("COMPANY_T");
+    makeTopBar();
+    QTest::keyClicks(boxEdit(), QStringLiteral("smal"));
+    EXPECT_EQ(selectedRecord(), 41);
+    const auto company = listtest::CompanyOrder(people_);
+    const size_t at = indexOf(company, 41);
+    const size_t from = std::min(at, company.size() - 20);
+    EXPECT_EQ(shown(), slice(company, from, 20));
+    // The display order is still the company tag.
+    EXPECT_EQ(db::D4TAG_SELECTED(app_->contactFile.data), app_->contactFile.sortTagHandle);
+}
+
+TEST_F(FurnitureListTest, NumberChoiceBoxesStayExclusiveAndAreKeptPerFile) {
+    openPeople();
+    makeTopBar();
+    QCheckBox* business = bar_->numberBox(kBusinessBox);
+    QCheckBox* residence = bar_->numberBox(kResidenceBox);
+    QCheckBox* ext = bar_->numberBox(kExtBox);
+    const auto shownChoice = [&] {
+        return NumberChoice{business->isChecked(), residence->isChecked(), ext->isChecked()};
+    };
+    EXPECT_EQ(shownChoice(), (NumberChoice{1, 0, 0}));
+    // The boxes carry the user's names of the three number fields.
+    EXPECT_EQ(business->text(), QStringLiteral("Business Ph."));
+    EXPECT_EQ(residence->text(), QStringLiteral("Residence"));
+    EXPECT_EQ(ext->text(), QStringLiteral("Ext."));
+
+    residence->click();
+    EXPECT_EQ(shownChoice(), (NumberChoice{0, 1, 0}));
+    ext->click();
+    EXPECT_EQ(shownChoice(), (NumberChoice{0, 0, 1}));
+    ext->click();  // clicking the ticked box keeps it the choice
+    EXPECT_EQ(shownChoice(), (NumberChoice{0, 0, 1}));
+    const tv::FileViewState& v = app_->contactFile.view;
+    EXPECT_EQ((NumberChoice{v.numberBusiness, v.numberResidence, v.numberExt}),
+              (NumberChoice{0, 0, 1}));
+
+    // Through the main window the commands 111-113 come back to the bar.
+    std::vector<std::pair<int, long>> sent;
+    bar_->sendToMain = [&](int c, long l) {
+        sent.emplace_back(c, l);
+        bar_->SetNumberChoice(c);
+    };
+    business->click();
+    EXPECT_EQ(sent, (std::vector<std::pair<int, long>>{{111, 0}}));
+    EXPECT_EQ(shownChoice(), (NumberChoice{1, 0, 0}));
+    residence->click();
+
+    // Saved with the file's state and shown again when the file is opened again.
+    search_->setHistory({QStringLiteral("SMITH"), QStringLiteral("MIL")});
+    bar_->collectViewState(app_->contactFile.view);
+    const std::string path = app_->contactFile.openPath();
+    ASSERT_TRUE(tv::StoreFileState(tv::FileStatePath(), path, app_->contactFile.view));
+    app_->contactFile.view = tv::FileViewState();
+    search_->setHistory({});
+    bar_->showNumberChoice();
+    EXPECT_EQ(shownChoice(), (NumberChoice{1, 0, 0}));
+
+    app_->contactFile.view = tv::FindFileState(tv::FileStatePath(), path);
+    bar_->applyViewState(app_->contactFile.view);
+    EXPECT_EQ(shownChoice(), (NumberChoice{0, 1, 0}));
+    EXPECT_EQ(search_->history(), (QStringList{QStringLiteral("SMITH"), QStringLiteral("MIL")}));
+    EXPECT_EQ(bar_->speedBox()->itemText(1), QStringLiteral("MIL"));
+}
+
+TEST_F(FurnitureListTest, DialAndDeleteButtons) {
+    openPeople();
+    makeTopBar();
+    std::vector<std::pair<int, long>> sent;
+    bar_->sendToMain = [&](int c, long l) { sent.emplace_back(c, l); };
+    // No row selected.
+    list_->selectRow(-1);
+    bar_->button(kDialButton)->click();
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, QStringLiteral("No Record Selected"));
+    EXPECT_EQ(ui_.boxes[0].flags & ui::MB_ICONMASK, unsigned(ui::MB_ICONINFORMATION));
+    // No modem.
+    app_->settings.Port = QStringLiteral("No Modem");
+    bar_->button(kDialButton)->click();
+    ASSERT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_TRUE(ui_.boxes[1].text.startsWith(QStringLiteral("No Communication port selected!")));
+    EXPECT_EQ(ui_.boxes[1].caption, QStringLiteral("Telvora Information"));
+    EXPECT_EQ(ui_.boxes[1].flags & ui::MB_ICONMASK, unsigned(ui::MB_ICONEXCLAMATION));
+    EXPECT_TRUE(sent.empty());
+    // A selected row with a port: the main window dials it.
+    app_->settings.Port = QStringLiteral("COM2");
+    list_->selectRow(3);
+    bar_->button(kDialButton)->click();
+    EXPECT_EQ(sent, (std::vector<std::pair<int, long>>{{4016, 2}}));
+
+    // Read-only files grey Add and Delete, which then show their disabled pictures.
+    EXPECT_EQ(bar_->button(kDeleteButton)->shownPicture(), QStringLiteral("DELO"));
+    app_->readOnlyUi.set(false);
+    EXPECT_FALSE(bar_->button(kDeleteButton)->isEnabled());
+    EXPECT_EQ(bar_->button(kDeleteButton)->shownPicture(), QStringLiteral("DELD"));
+    bar_->setAction(kAddButton, [] {});
+    EXPECT_EQ(bar_->button(kAddButton)->shownPicture(), QStringLiteral("ADDD"));
+    app_->readOnlyUi.set(true);
+    EXPECT_TRUE(bar_->button(kDeleteButton)->isEnabled());
+    EXPECT_TRUE(bar_->button(kAddButton)->isEnabled());
+    EXPECT_EQ(bar_->button(kAddButton)->shownPicture(), QStringLiteral("ADDO"));
+}
+
+TEST_F(FurnitureListTest, AlphabetClicksJumpAndExtendTheSearch) {
+    openPeople();
+    QWidget main;
+    main.resize(700, 400);
+    AlphabetBar bar(*app_, &main);
+    bar.typeAhead = [this](QChar c) { input_->TypeAhead(c); };
+    bar.setGeometry(-1, 54, 701, app_->settings.Bottons - 1);
+    main.show();
+    const auto letter = [&](char c) {
+        const int i = static_cast<int>(app_->settings.Alphabet.indexOf(QLatin1Char(c)));
+        return bar.letterRects()[static_cast<size_t>(i)].center();
+    };
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, letter('S'));
+    EXPECT_EQ(selectedRecord(), firstWithPrefix("S"));
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, letter('M'));
+    EXPECT_EQ(selectedRecord(), firstWithPrefix("SM"));
+    // After the pause the next click starts a new search.
+    search_->timerFired();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, letter('M'));
+    EXPECT_EQ(selectedRecord(), firstWithPrefix("M"));
+    search_->timerFired();
+    // A letter no key begins with beeps and leaves the list where it is.
+    const auto rows = shown();
+    const long selected = selectedRecord();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, letter('X'));
+    EXPECT_EQ(ui_.beeps, 1);
+    EXPECT_EQ(shown(), rows);
+    EXPECT_EQ(selectedRecord(), selected);
+}
+
+TEST_F(FurnitureListTest, DraggingAHeadingBorderResizesTheColumnAndKeepsTheList) {
+    openPeople();
+    QWidget main;
+    main.resize(700, 400);
+    ColumnHeading heading(*app_, host_->columns(), *list_, &main);
+    heading.setGeometry(-1, 53, 701, 20);
+    main.show();
+    list_->ShowFromRecord(list_->RecordOfRow(5));
+    list_->selectRow(4);
+    const auto rows = shown();
+    const auto stopsBefore = list_->tabStops();
+    const auto press = [&](QEvent::Type type, int x) {
+        QMouseEvent e(type, QPointF(x, 10), heading.mapToGlobal(QPointF(x, 10)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&heading, &e);
+    };
+    // Border 2 (edge 317) dragged 30 pixels right.
+    press(QEvent::MouseButtonPress, 317);
+    EXPECT_TRUE(heading.tracker().dragging());
+    press(QEvent::MouseMove, 347);
+    ASSERT_NE(heading.guideLine(), nullptr);
+    EXPECT_TRUE(heading.guideLine()->isVisible());
+    EXPECT_EQ(heading.guideLine()->geometry().x(), 346);  // the heading sits at x = -1
+    EXPECT_EQ(heading.guideLine()->height(), 20 + list_->clientHeight());
+    press(QEvent::MouseButtonRelease, 347);
+    EXPECT_FALSE(heading.guideLine()->isVisible());
+    const auto& e = host_->columns().edges;
+    EXPECT_EQ(e[1], 347);
+    EXPECT_EQ(e[2], 502);
+    EXPECT_EQ(e[5], 763);
+    EXPECT_EQ(e[6], 763 + 1500);
+    // The list follows: new tab stops, same rows and selected row.
+    EXPECT_NE(list_->tabStops(), stopsBefore);
+    EXPECT_GT(list_->tabStops()[1], stopsBefore[1]);
+    EXPECT_EQ(shown(), rows);
+    EXPECT_EQ(list_->selectedRow(), 4);
+
+    // Dropped beyond the main window's right edge: nothing changes.
+    const auto edges = e;
+    press(QEvent::MouseButtonPress, 502);
+    press(QEvent::MouseButtonRelease, 705);
+    EXPECT_EQ(host_->columns().edges, edges);
+
+    // While another application is active the strip ignores the mouse.
+    app_->mainWindowActive = false;
+    press(QEvent::MouseButtonPress, 502);
+    press(QEvent::MouseButtonRelease, 600);
+    EXPECT_EQ(host_->columns().edges, edges);
+    EXPECT_FALSE(heading.tracker().pressed());
+
+    // A click on a sortable caption sends its sort command; a phone caption sends nothing.
+    app_->mainWindowActive = true;
+    std::vector<int> sorts;
+    heading.sendToMain = [&](int c, long) { sorts.push_back(c); };
+    QTest::mouseClick(&heading, Qt::LeftButton, {}, QPoint(400, 10));  // Company
+    QTest::mouseClick(&heading, Qt::LeftButton, {}, QPoint(720, 10));  // Business Ph.
+    EXPECT_EQ(sorts, std::vector<int>{2442});
+}
+
+}  // namespace
+
+namespace {
+
+class FurnitureCommandsTest : public FurnitureListTest {
+  protected:
+    void build() {
+        openPeople();
+        main_.resize(700, 300);
+        app_->mainWindow = &main_;
+        makeTopBar();
+        heading_ = std::make_unique<ColumnHeading>(*app_, host_->columns(), *list_, &main_);
+        alpha_ = std::make_unique<AlphabetBar>(*app_, &main_);
+        commands_ = std::make_unique<FurnitureCommands>(*app_, *list_, *heading_, *alpha_, *bar_);
+        main_.show();
+    }
+    void saveDisplay(std::initializer_list<int> clicks) {
+        DisplayOptionsDialog d(*app_, nullptr);
+        d.saved = [this](const DisplayOptionsForm& f) { commands_->displayOptionsSaved(f); };
+        for (int id : clicks)
+            d.box(id)->click();
+        d.SIZEMSGPROC(kDisplaySave);
+    }
+    QWidget main_;
+    std::unique_ptr<ColumnHeading> heading_;
+    std::unique_ptr<AlphabetBar> alpha_;
+    std::unique_ptr<FurnitureCommands> commands_;
+};
+
+TEST_F(FurnitureCommandsTest,
+       SavingDisplayOptionsResetsTheHorizontalPositionAndReloadsOnlyOnAScrollChange) {
+    build();
+    app_->settings.Scroll = 1;
+    list_->RecomputeLayout();
+    list_->SetHorizontalExtent();
+    list_->setHorizontalPos(50);
+    ASSERT_GT(heading_->horizontalOffset(), 0);
+    list_->ShowFromRecord(list_->RecordOfRow(7));
+    list_->selectRow(3);
+    const auto rows = shown();
+
+    saveDisplay({kSoundBox});  // the scroll-bar box untouched: no reload
+    EXPECT_EQ(list_->HorizontalPos, 0);
+    EXPECT_EQ(heading_->horizontalOffset(), 0);
+    EXPECT_EQ(shown(), rows);
+    EXPECT_EQ(list_->selectedRow(), 3);
+
+    saveDisplay({kScrollBarBox});  // switched off: the list is filled from the top
+    EXPECT_EQ(app_->settings.Scroll, 0);
+    EXPECT_EQ(shown(), slice(listtest::NameOrder(people_), 0, 20));
+    EXPECT_EQ(list_->selectedRow(), -1);
+    EXPECT_FALSE(list_->horizontalBarVisible());
+}
+
+TEST_F(FurnitureCommandsTest, AlphabetSwitchShowsTheBarAndGrowsTheWindow) {
+    build();
+    saveDisplay({kAlphabetBox});
+    EXPECT_EQ(app_->settings.Alpha, 1);
+    EXPECT_TRUE(alpha_->isVisible());
+    EXPECT_TRUE(list_->EraseOnce);
+    EXPECT_EQ(main_.height(), 301);
+    saveDisplay({kAlphabetBox});
+    EXPECT_FALSE(alpha_->isVisible());
+    EXPECT_EQ(main_.height(), 302);
+    // Below 220 pixels the window goes to its minimum height.
+    main_.setMinimumHeight(200);
+    main_.resize(700, 210);
+    saveDisplay({kAlphabetBox});
+    EXPECT_EQ(main_.height(), 200);
+}
+
+TEST_F(FurnitureCommandsTest, ColourAndNumberChoiceCommands) {
+    build();
+    QColor given;
+    commands_->listColourChanged = [&](const QColor& c) { given = c; };
+    commands_->colourChooser = [](QWidget*, const QColor&) -> std::optional<QColor> {
+        return QColor(10, 20, 30);
+    };
+    list_->EraseOnce = false;
+    EXPECT_TRUE(commands_->run(kColorsCommand));
+    EXPECT_EQ(given, QColor(10, 20, 30));
+    EXPECT_TRUE(list_->EraseOnce);
+    EXPECT_EQ(profile::GetPrivateProfileInt("Color", "GColor", -1, "TVPX.INI"), 20);
+
+    EXPECT_TRUE(commands_->run(113));
+    EXPECT_EQ(bar_->numberChoice(), (NumberChoice{0, 0, 1}));
+    EXPECT_TRUE(bar_->numberBox(kExtBox)->isChecked());
+    EXPECT_FALSE(commands_->run(4077));
+}
+
+}  // namespace
