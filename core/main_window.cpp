@@ -12,6 +12,7 @@
 #include "core/app.h"
 #include "core/command_ids.h"
 #include "core/contact_hooks.h"
+#include "core/dialog_help_hook.h"
 #include "core/main_layout.h"
 #include "core/menu_bar.h"
 #include "core/startup_contact.h"
@@ -125,6 +126,9 @@ MainWindow::MainWindow(App& app) : app_(app) {
         children_ = app_.createMainChildren(app_, client_);
     registerBuiltInCommands();
     applyDisplaySettings();
+
+    dialogHelpHook_ = std::make_unique<DialogHelpHook>(app_);
+    qApp->installEventFilter(dialogHelpHook_.get());
 
     SetTimer(TIMER_STATUS, kStatusTimerPeriodMs, [this] {
         if (children_.clockUpdate)
@@ -460,6 +464,8 @@ void MainWindow::addReleaseHandler(std::function<void()> handler) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     app_.ui().winHelp(kHelp, ui::HelpCommand::Quit, 0);
+    if (dialogHelpHook_)
+        qApp->removeEventFilter(dialogHelpHook_.get());
     destroyWindow();
     event->accept();
     QCoreApplication::exit(0);

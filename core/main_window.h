@@ -109,6 +109,7 @@ class MainWindow : public QMainWindow {
 
     App& app_;
     std::unique_ptr<ContactHooks> contactHooks_;
+    std::unique_ptr<QObject> dialogHelpHook_;
     QWidget* client_ = nullptr;
     MenuBar* menus_ = nullptr;
     MainChildren children_;

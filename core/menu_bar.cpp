@@ -31,6 +31,12 @@ MenuBar::MenuBar(QMenuBar* bar, QWidget* window, std::function<void(int)> onComm
         popups_.push_back(menu);
     }
     bar_->installEventFilter(this);
+    // A popup's title highlighted in the bar (keyboard or mouse) before it opens.
+    connect(bar_, &QMenuBar::hovered, this, [this](QAction* act) {
+        for (int p = 0; p < static_cast<int>(popups_.size()); ++p)
+            if (act->menu() == popups_[p])
+                highlighted_ = {MenuHighlight::Popup, 0, p, -1};
+    });
 
     // Accelerators: on the menu item when the command has one, else a window action.
     for (const res::Accelerator& a : res::AcceleratorsTVPX()) {

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -421,4 +423,36 @@ TEST_F(MainWindowTest, AClickOnTheBackgroundPutsTheRestingStatusBack) {
     QTest::mouseClick(w.client(), Qt::LeftButton, {}, QPoint(w.client()->width() - 2, 60));
     EXPECT_EQ(app_.statusText, S("Total number of records. 12"));
     EXPECT_EQ(repaints, 1);
+}
+
+TEST_F(MainWindowTest, F1InADialogOpensTheDialogsTopic) {
+    MainWindow& w = window();
+    w.show();
+    QDialog dialog(&w);
+    dialog.setProperty("helpContext", 3050);
+    QLineEdit* edit = new QLineEdit(&dialog);
+    dialog.show();
+    QTest::keyClick(edit, Qt::Key_F1);
+    ASSERT_EQ(ui_.helps.size(), 1u);
+    EXPECT_EQ(ui_.helps[0].context, 3050);
+    EXPECT_EQ(ui_.helps[0].file, S("TVPX.HLP"));
+    // F1 outside a dialog is the main window's accelerator, not a dialog's help.
+    QTest::keyClick(w.children().list, Qt::Key_F1);
+    int contexts = 0;
+    for (const auto& h : ui_.helps) contexts += h.command == ui::HelpCommand::Context;
+    EXPECT_EQ(contexts, 1);
+}
+
+TEST_F(MainWindowTest, OutOfMemoryStopTellsTheUserAndClosesDown) {
+    MainWindow& w = window();
+    w.show();
+    QApplication::processEvents();
+    OutOfMemoryStop();
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, S("Out of Memory.\nClose some programs and try again! "));
+    EXPECT_EQ(ui_.boxes[0].caption, S("Telvora ERROR 102"));
+    EXPECT_EQ(ui_.boxes[0].flags, unsigned(ui::MB_ICONSTOP));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_NE(tvxy("x0"), S("none"));  // hidden is not minimised: the rectangle is kept
+    EXPECT_FALSE(w.timerRunning(TIMER_STATUS));
 }
