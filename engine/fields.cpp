@@ -1,5 +1,6 @@
 // Field access on the record buffer.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/dbengine.h"
@@ -19,6 +20,25 @@ bool numericType(char t) {
     return t == 'N' || t == 'F';
 }
 
+/// True for [+-]digits[.digits] with at least one digit.
+bool plainDecimal(const char* s, size_t len) {
+    size_t i = 0, digits = 0;
+    bool dot = false;
+    if (i < len && (s[i] == '-' || s[i] == '+')) {
+        ++i;
+    }
+    for (; i < len; ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            ++digits;
+        } else if (s[i] == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
 /// Stores `len` bytes of text in the field: numbers right-aligned (asterisks when they do not
 /// fit, as dBase shows an overflow), everything else left-aligned, cut or blank-padded.
 void store(Field4* f, const char* text, size_t len) {
@@ -31,6 +51,40 @@ void store(Field4* f, const char* text, size_t len) {
         }
         while (len > 0 && text[len - 1] == ' ') {
             --len;
+        }
+        // A number is stored with the field's decimals ("12" in N 7.2 becomes "  12.00");
+        // other text is stored as it stands.
+        char number[64];
+        if (len > 0 && len + d.decimals + 2 < sizeof number && plainDecimal(text, len)) {
+            const char* dot = static_cast<const char*>(std::memchr(text, '.', len));
+            size_t intLen = dot ? size_t(dot - text) : len;
+            size_t fracLen = dot ? len - intLen - 1 : 0;
+            size_t n = 0;
+            if (fracLen <= d.decimals) {
+                // Padding the fraction with zeros keeps every digit exact.
+                std::memcpy(number, text, intLen);
+                n = intLen;
+                if (intLen == 0 || (intLen == 1 && (text[0] == '-' || text[0] == '+'))) {
+                    number[n++] = '0';
+                }
+                if (d.decimals > 0) {
+                    number[n++] = '.';
+                    std::memcpy(number + n, dot ? dot + 1 : "", fracLen);
+                    n += fracLen;
+                    std::memset(number + n, '0', d.decimals - fracLen);
+                    n += d.decimals - fracLen;
+                }
+            } else {
+                std::memcpy(number, text, len);
+                number[len] = '\0';
+                int w = std::snprintf(number, sizeof number, "%.*f", int(d.decimals),
+                                      std::strtod(number, nullptr));
+                n = w > 0 && size_t(w) < sizeof number ? size_t(w) : 0;
+            }
+            if (n > 0) {
+                text = number;
+                len = n;
+            }
         }
         if (len > d.length) {
             std::memset(p, '*', d.length);

@@ -4,9 +4,9 @@
 // file description, so two handles in one process conflict exactly like two processes.
 // The scheme (also in engine/README.md):
 //   kOpenByte             read lock: open shared; write lock: open exclusive
-//   kAppendByte           write lock while appending (record bytes + header count)
-//   kIndexByte            write lock while the production index changes
+//   kIndexByte            (unused: the index locks a byte of the .MDX itself)
 //   kMemoByte             write lock while memo blocks are allocated
+//   kAppendByte           write lock while appending (record bytes + header count)
 //   kRecordBase + recno   write lock: record `recno` is locked
 //   [kAppendByte, kFileEnd) write lock: the whole file (D4LOCK_ALL): every record and appends
 #include <cstdint>
@@ -16,9 +16,9 @@ namespace db {
 
 inline constexpr int64_t kLockBase = 0x40000000;
 inline constexpr int64_t kOpenByte = kLockBase;
-inline constexpr int64_t kAppendByte = kLockBase + 1;
-inline constexpr int64_t kIndexByte = kLockBase + 2;
-inline constexpr int64_t kMemoByte = kLockBase + 3;
+inline constexpr int64_t kIndexByte = kLockBase + 1;
+inline constexpr int64_t kMemoByte = kLockBase + 2;
+inline constexpr int64_t kAppendByte = kLockBase + 3;
 inline constexpr int64_t kRecordBase = kLockBase + 16;
 inline constexpr int64_t kFileEnd = kRecordBase + (int64_t(1) << 32);
 

@@ -1,0 +1,179 @@
+// Damaged and foreign files give an error code and a text: never a crash, a hang or a read
+// out of bounds (the sanitizer build runs these too). tvdb check names each problem.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "core/dbengine.h"
+#include "engine/dbf_header.h"
+#include "tests/engine/test_util.h"
+#include "tests/support/test_env.h"
+
+using namespace db;
+using namespace enginetest;
+
+namespace {
+
+using Bytes = std::string;
+
+void put16(Bytes& b, size_t at, unsigned v) {
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char(v >> 8);
+}
+void put32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    }
+}
+
+struct DbfCase {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+};
+
+std::string tvdbCheck(const std::string& path, int& exitCode) {
+    auto r = run(testenv::buildPath("tvdb").string() + " check " + shellQuote(path));
+    exitCode = r.exitCode;
+    return r.out + r.err;
+}
+
+}  // namespace
+
+TEST(Hostile, DamagedTableHeadersAreRefusedWithANegativeCodeAndText) {
+    auto good = makeStandardTable("good.dbf", 3);
+    const Bytes original = readFile(good);
+    const DbfCase cases[] = {
+        {"empty file", [](Bytes& b) { b.clear(); }},
+        {"ten bytes", [](Bytes& b) { b.resize(10); }},
+        {"cut inside the field list", [](Bytes& b) { b.resize(70); }},
+        {"cut inside the records", [](Bytes& b) { b.resize(b.size() - 40); }},
+        {"foreign version byte", [](Bytes& b) { b[0] = 0x30; }},
+        {"garbage",
+         [](Bytes& b) {
+             for (size_t i = 0; i < b.size(); ++i)
+                 b[i] = char((i * 131 + 7) & 0xFF);
+         }},
+        {"header length 0", [](Bytes& b) { put16(b, 8, 0); }},
+        {"header length past the end", [](Bytes& b) { put16(b, 8, 60000); }},
+        {"record length 0", [](Bytes& b) { put16(b, 10, 0); }},
+        {"record length not the fields' sum", [](Bytes& b) { put16(b, 10, 40); }},
+        {"count past the end", [](Bytes& b) { put32(b, 4, 0x7FFFFFFF); }},
+        {"count at the maximum", [](Bytes& b) { put32(b, 4, 0xFFFFFFFF); }},
+        {"field length 0", [](Bytes& b) { b[32 + 16] = 0; }},
+        {"field without a name", [](Bytes& b) { std::memset(&b[32], 0, 11); }},
+        {"no field list terminator",
+         [](Bytes& b) {
+             size_t term = getLe16(reinterpret_cast<const uint8_t*>(b.data()) + 8) - 1;
+             b[term] = 'X';
+         }},
+        {"absurd field count",
+         [](Bytes& b) {
+             // A 65,535-byte header full of one-byte fields and no terminator.
+             Bytes big(65535 + 10, '\0');
+             std::memcpy(&big[0], b.data(), 32);
+             for (size_t p = 32; p + 32 <= 65535; p += 32) {
+                 big[p] = 'F';
+                 big[p + 11] = 'C';
+                 big[p + 16] = 1;
+             }
+             put16(big, 8, 65535);
+             put16(big, 10, 2000);
+             put32(big, 4, 0);
+             b = big;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = original;
+        c.damage(bytes);
+        auto path = tempPath("bad.dbf");
+        writeFile(path, bytes);
+        Code4 c4;
+        EXPECT_EQ(D4OPEN(c4, path.string()), nullptr);
+        EXPECT_LT(c4.errorCode, 0);
+        EXPECT_STRNE(E4TEXT(c4), "");
+        int rc = 0;
+        std::string report = tvdbCheck(path.string(), rc);
+        EXPECT_EQ(rc, 1) << report;
+        EXPECT_NE(report.find("problem"), std::string::npos) << report;
+    }
+}
+
+TEST(Hostile, BadMemoPointersAndBlocksGiveAMemoErrorAndNoText) {
+    auto good = makeStandardTable("memo.dbf", 1);
+    auto dbt = tempPath("memo.dbt");
+    const Bytes table = readFile(good), memo = readFile(dbt);
+    Code4 probe;
+    Data4* d = D4OPEN(probe, good.string());
+    ASSERT_NE(d, nullptr);
+    const size_t pointerAt =
+        size_t(D4RECORD_POSITION(d, 1)) + size_t(F4PTR(D4FIELD(d, "NOTE")) - D4RECORD(d));
+    D4CLOSE(d);
+    struct MemoCase {
+        const char* what;
+        std::function<void(Bytes& dbf, Bytes& dbt)> damage;
+    } cases[] = {
+        {"pointer past the end",
+         [&](Bytes& f, Bytes&) { std::memcpy(&f[pointerAt], "     99999", 10); }},
+        {"pointer not a number",
+         [&](Bytes& f, Bytes&) { std::memcpy(&f[pointerAt], "    12ab  ", 10); }},
+        {"pointer at the maximum",
+         [&](Bytes& f, Bytes&) { std::memcpy(&f[pointerAt], "4294967295", 10); }},
+        {"length past the end", [](Bytes&, Bytes& m) { put32(m, 512 + 4, 0x7FFFFFF0); }},
+        {"length below its header", [](Bytes&, Bytes& m) { put32(m, 512 + 4, 3); }},
+        {"no block header", [](Bytes&, Bytes& m) { m[512] = 'x'; }},
+        {"memo file cut in its block", [](Bytes&, Bytes& m) { m.resize(515); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes f = table, m = memo;
+        c.damage(f, m);
+        writeFile(good, f);
+        writeFile(dbt, m);
+        Code4 c4;
+        Data4* t = D4OPEN(c4, good.string());
+        ASSERT_NE(t, nullptr) << E4TEXT(c4);
+        ASSERT_EQ(D4TOP(t), 0);
+        EXPECT_STREQ(F4MEMO_STR(D4FIELD(t, "NOTE")), "");
+        EXPECT_LT(c4.errorCode, 0);
+        EXPECT_STRNE(E4TEXT(c4), "");
+        D4CLOSE(t);
+        int rc = 0;
+        std::string report = tvdbCheck(good.string(), rc);
+        EXPECT_EQ(rc, 1) << report;
+    }
+    // A memo file whose header names an impossible block size cannot be used at all.
+    Bytes m = memo;
+    put16(m, 20, 3);
+    put32(m, 4, 3);
+    writeFile(good, table);
+    writeFile(dbt, m);
+    Code4 c4;
+    EXPECT_EQ(D4OPEN(c4, good.string()), nullptr);
+    EXPECT_EQ(c4.errorCode, e4memo);
+}
+
+TEST(Hostile, DbaseIIIMemoWithoutTerminatorEndsAtTheEndOfTheFile) {
+    // A dBase III table (0x83) whose only memo runs to the end of the memo file.
+    auto path = makeStandardTable("d3.dbf", 1);
+    Bytes f = readFile(path);
+    f[0] = char(0x83);
+    Code4 probe;
+    Data4* d = D4OPEN(probe, path.string());
+    const size_t pointerAt =
+        size_t(D4RECORD_POSITION(d, 1)) + size_t(F4PTR(D4FIELD(d, "NOTE")) - D4RECORD(d));
+    D4CLOSE(d);
+    std::memcpy(&f[pointerAt], "         1", 10);
+    writeFile(path, f);
+    Bytes m(512, '\0');
+    m[16] = 3;
+    m += std::string(5000, 'q');
+    writeFile(tempPath("d3.dbt"), m);
+    Code4 c4;
+    d = D4OPEN(c4, path.string());
+    ASSERT_NE(d, nullptr) << E4TEXT(c4);
+    ASSERT_EQ(D4TOP(d), 0);
+    EXPECT_EQ(std::string(F4MEMO_STR(D4FIELD(d, "NOTE"))), std::string(5000, 'q'));
+}
