@@ -1,7 +1,10 @@
 #include "listview/speed_search.h"
 
+#include <map>
+
 #include "core/contact_file.h"
 #include "core/dbengine.h"
+#include "listview/row_text.h"
 #include "platform/ui.h"
 
 namespace listview {
@@ -11,6 +14,24 @@ QString UpperAsciiLetters(const QString& s) {
     for (QChar& c : out) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return out;
+}
+
+QByteArray EncodeAnsi(const QString& s) {
+    static const std::map<char16_t, char> table = [] {
+        std::map<char16_t, char> t;
+        for (int b = 1; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            t.emplace(DecodeAnsi(&c, 1).at(0).unicode(), c);
+        }
+        return t;
+    }();
+    QByteArray out;
+    out.reserve(s.size());
+    for (QChar ch : s) {
+        const auto it = table.find(ch.unicode());
+        out.append(it == table.end() ? '?' : it->second);
     }
     return out;
 }
@@ -31,7 +52,7 @@ long SpeedSearch::SpeedSeek(const QString& key) {
     db::D4TAG_SELECT(d, speedTag);
     // Keys are bytes in the file's code page; the search text never holds characters the
     // user could not type into a key.
-    const QByteArray text = UpperAsciiLetters(key).toLatin1();
+    const QByteArray text = EncodeAnsi(UpperAsciiLetters(key));
     const bool found = db::D4SEEK(d, text.constData()) == db::r4success;
     const long rec = found ? db::D4RECNO(d) : 0;
     file_.sortTagHandle = db::D4TAG(d, file_.view.sortTag.c_str());

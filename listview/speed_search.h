@@ -30,6 +30,10 @@ inline constexpr int kSearchTextMax = 39;    // characters a history entry holds
 /// Letters a-z made A-Z; every other character is kept (as the original's search did).
 QString UpperAsciiLetters(const QString& s);
 
+/// Text as Windows-1252 bytes, the code page of the contact file's keys (the inverse of
+/// DecodeAnsi); a character the code page lacks becomes '?', which no typed key holds.
+QByteArray EncodeAnsi(const QString& s);
+
 class SpeedSearch {
   public:
     /// `file` and `ui` must outlive the object.

@@ -15,6 +15,7 @@
 #include "listview/picture_button.h"
 #include "listview/pictures.h"
 #include "listview/record_list.h"
+#include "listview/row_text.h"
 #include "listview/speed_search.h"
 #include "resources/strings.h"
 

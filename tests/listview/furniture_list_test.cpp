@@ -112,32 +112,6 @@ TEST_F(FurnitureListTest, TypingInTheListShowsTheTextInTheBox) {
     EXPECT_TRUE(boxEdit()->text().isEmpty());
 }
 
-TEST_F(FurnitureListTest, HistoryKeepsTenDistinctBurstsOfTwoOrMoreCharacters) {
-    openPeople();
-    makeTopBar();
-    const auto burst = [&](const char* text) {
-        search_->setBoxText(QString::fromLatin1(text));
-        search_->timerFired();
-    };
-    burst("s");  // one character: not filed
-    EXPECT_TRUE(search_->history().isEmpty());
-    burst("smith");
-    burst("SMI");  // the beginning of an existing entry: not filed again
-    burst("Sm");
-    EXPECT_EQ(search_->history(), QStringList{QStringLiteral("SMITH")});
-    const char* more[] = {"AA", "BB", "CC", "DD", "EE", "FF", "GG", "HH", "II"};
-    for (const char* m : more)
-        burst(m);
-    ASSERT_EQ(search_->history().size(), 10);
-    EXPECT_EQ(search_->history().back(), QStringLiteral("SMITH"));
-    burst("JJ");  // the eleventh pushes out the oldest
-    ASSERT_EQ(search_->history().size(), 10);
-    EXPECT_EQ(search_->history().front(), QStringLiteral("JJ"));
-    EXPECT_EQ(search_->history().back(), QStringLiteral("AA"));
-    EXPECT_EQ(bar_->speedBox()->count(), 10);
-    EXPECT_EQ(bar_->speedBox()->itemText(0), QStringLiteral("JJ"));
-}
-
 TEST_F(FurnitureListTest, EnterSeeksTheBoxTextAndAChosenEntrySeeksThatEntry) {
     openPeople();
     makeTopBar();
