@@ -1,8 +1,6 @@
 #pragma once
 // The contact file layout (19 fields, seven tags with FOR filters on DELETED()) for the index
 // tests, and helpers to fill and read it. Header-only so every index test binary can use it.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>

@@ -8,3 +8,11 @@ foreach(name expression_test index_test index_interop_test relate_test tvdb_inde
     gtest_discover_tests(engine_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()
 endforeach()
+
+add_executable(index_worker index_worker.cpp)
+target_link_libraries(index_worker PRIVATE telvora_engine)
+foreach(name index_torture_test index_crash_test)
+  if(TARGET engine_${name})
+    add_dependencies(engine_${name} index_worker)
+  endif()
+endforeach()
