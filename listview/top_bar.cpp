@@ -238,9 +238,18 @@ void TopBar::applyViewState(const tv::FileViewState& s) {
 }
 
 void TopBar::boxEdited(const QString& text) {
+    const QString before = UpperAsciiLetters(search_.boxText());
+    const QString t = UpperAsciiLetters(text);
     search_.KeepSearchBox = true;
     search_.boxEdited(text);
-    const QString t = UpperAsciiLetters(text);
+    // Typing at the end extends the search by that character. Any other edit (a deletion,
+    // a change inside the text, a paste) searches the box's whole text again, so the key
+    // never holds characters the box no longer shows.
+    const bool appended = t.size() == before.size() + 1 && t.startsWith(before);
+    if (!appended) {
+        search_.SearchKey = t.chopped(t.isEmpty() ? 0 : 1);
+        search_.SearchText = text.chopped(text.isEmpty() ? 0 : 1);
+    }
     if (!t.isEmpty() && typeAhead)
         typeAhead(t.back());
     search_.KeepSearchBox = false;

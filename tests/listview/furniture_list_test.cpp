@@ -99,6 +99,27 @@ TEST_F(FurnitureListTest, TypingInTheBoxSeeksEachPrefixAndThePauseFilesTheBurst)
     EXPECT_EQ(selectedRecord(), firstWithPrefix("M"));
 }
 
+TEST_F(FurnitureListTest, EditingInsideTheBoxSearchesTheBoxTextAgain) {
+    openPeople();
+    makeTopBar();
+    QTest::keyClicks(boxEdit(), QStringLiteral("smit"));
+    EXPECT_EQ(selectedRecord(), firstWithPrefix("SMIT"));
+    // Backspace leaves "smi" in the box: the key follows the box, not "SMITI".
+    QTest::keyClick(boxEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(search_->SearchKey, QStringLiteral("SMI"));
+    EXPECT_EQ(selectedRecord(), firstWithPrefix("SMI"));
+    // "sm" + "a" typed after deleting: SMA, then SMAL.
+    QTest::keyClick(boxEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(boxEdit(), QStringLiteral("al"));
+    EXPECT_EQ(search_->SearchKey, QStringLiteral("SMAL"));
+    EXPECT_EQ(selectedRecord(), 41);
+    // Emptying the box empties the key.
+    boxEdit()->selectAll();
+    QTest::keyClick(boxEdit(), Qt::Key_Delete);
+    EXPECT_TRUE(search_->SearchKey.isEmpty());
+    EXPECT_EQ(ui_.beeps, 0);
+}
+
 TEST_F(FurnitureListTest, TypingInTheListShowsTheTextInTheBox) {
     openPeople();
     makeTopBar();
