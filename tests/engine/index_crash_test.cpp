@@ -1,0 +1,161 @@
+// A process appending to, deleting in and packing a contact file is killed with SIGKILL at
+// random moments, over and over. Every time the file opens afterwards (after a rebuild of the
+// index when the kill caught it half-written), every record whose append had returned is
+// there, and the index equals a fresh build.
+//
+// TELVORA_CRASH_ROUNDS sets the number of kills (120).
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/dbengine.h"
+#include "tests/engine/contact_fixture.h"
+#include "tests/engine/test_util.h"
+#include "tests/support/test_env.h"
+
+using namespace contactfix;
+
+namespace {
+
+// Runs the worker with `args`, collects the complete lines it prints for about `ms`
+// milliseconds, then kills it with SIGKILL (if it is still running) and reaps it.
+std::vector<std::string> runAndKill(const std::vector<std::string>& args, int ms) {
+    int out[2];
+    if (pipe(out) != 0) {
+        ADD_FAILURE() << "pipe";
+        return {};
+    }
+    std::string worker = testenv::buildPath("index_worker").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv{const_cast<char*>(worker.c_str())};
+        for (const auto& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(worker.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string buf;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool open = true;
+    while (open) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0) {
+            break;
+        }
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, int(left)) > 0) {
+            char chunk[4096];
+            ssize_t n = read(out[0], chunk, sizeof chunk);
+            if (n <= 0) {
+                open = false;
+            } else {
+                buf.append(chunk, size_t(n));
+            }
+        }
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    // what was printed before the kill is still in the pipe
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(out[0], chunk, sizeof chunk)) > 0) {
+        buf.append(chunk, size_t(n));
+    }
+    close(out[0]);
+    std::vector<std::string> lines;
+    size_t start = 0, nl;
+    while ((nl = buf.find('\n', start)) != std::string::npos) {
+        lines.push_back(buf.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+TEST(IndexCrash, KilledWritersLeaveFilesThatOpenWithEveryReturnedAppend) {
+    const char* env = std::getenv("TELVORA_CRASH_ROUNDS");
+    const int rounds = env ? std::atoi(env) : 120;
+    auto path = enginetest::tempPath("crash.dbf").string();
+    {
+        db::Code4 c4;
+        db::Data4* d = db::D4CREATE(c4, path, fields(), tags());
+        ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+        ASSERT_EQ(db::D4CLOSE(d), 0);
+    }
+    Rng rng(77);
+    std::set<std::string> kept;  // FNAME of every kept record whose append returned
+    int rebuilds = 0, packs = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::string> lines;
+        if (round % 10 == 9) {
+            lines = runAndKill({"pack", path}, int(rng.below(40)));
+            for (const auto& l : lines) {
+                packs += l.rfind("P 0", 0) == 0 ? 1 : 0;
+            }
+        } else {
+            lines = runAndKill({"crash", path, std::to_string(round)}, 2 + int(rng.below(30)));
+        }
+        for (const auto& l : lines) {
+            ASSERT_NE(l.rfind("E ", 0), 0u) << l;
+            if (l.rfind("K ", 0) == 0) {
+                kept.insert(l.substr(2));
+            }
+        }
+
+        db::Code4 c4;
+        db::Data4* d = db::D4OPEN(c4, path);
+        if (!d) {
+            ASSERT_EQ(db::E4SET(c4, 0), db::r4noOpen) << db::E4TEXT(c4);
+            c4.autoOpen = 0;
+            d = db::D4OPEN(c4, path);
+            ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+            ASSERT_EQ(db::I4CREATE(d, nullptr, tags()), 0) << db::E4TEXT(c4);
+            ASSERT_EQ(db::D4CLOSE(d), 0);
+            ++rebuilds;
+            c4.autoOpen = 1;
+            d = db::D4OPEN(c4, path);
+            ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+        }
+        std::set<std::string> present;
+        for (int rc = db::D4TOP(d); rc == 0; rc = db::D4SKIP(d, 1)) {
+            present.insert(trimmed(db::F4STR(db::D4FIELD(d, "FNAME"))));
+        }
+        for (const auto& k : kept) {
+            ASSERT_TRUE(present.count(k)) << "returned append of " << k << " is lost";
+        }
+        db::D4TAG_SELECT(d, db::D4TAG(d, "NAME_T"));
+        long inTag = long(walk(d).size());
+        db::D4TAG_SELECT(d, db::D4TAG(d, "DELETED_T"));
+        inTag += long(walk(d).size());
+        EXPECT_EQ(inTag, db::D4RECCOUNT(d));
+        ASSERT_EQ(db::D4CLOSE(d), 0);
+        if (round % 20 == 19 || round + 1 == rounds) {
+            auto check = enginetest::run(testenv::buildPath("tvdb").string() + " check " +
+                                         enginetest::shellQuote(path));
+            ASSERT_EQ(check.exitCode, 0) << check.out << check.err;
+        }
+    }
+    RecordProperty("rebuilds", rebuilds);
+    RecordProperty("packs", packs);
+    std::printf("kills: %d, index rebuilds after a kill: %d, packs that finished: %d, kept: %zu\n",
+                rounds, rebuilds, packs, kept.size());
+}
+
+}  // namespace
