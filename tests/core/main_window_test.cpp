@@ -16,6 +16,7 @@
 #include "core/app.h"
 #include "core/command_ids.h"
 #include "core/menu_bar.h"
+#include "platform/help_viewer.h"
 #include "platform/profile.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_env.h"
@@ -439,7 +440,8 @@ TEST_F(MainWindowTest, F1InADialogOpensTheDialogsTopic) {
     // F1 outside a dialog is the main window's accelerator, not a dialog's help.
     QTest::keyClick(w.children().list, Qt::Key_F1);
     int contexts = 0;
-    for (const auto& h : ui_.helps) contexts += h.command == ui::HelpCommand::Context;
+    for (const auto& h : ui_.helps)
+        contexts += h.command == ui::HelpCommand::Context;
     EXPECT_EQ(contexts, 1);
 }
 
@@ -455,4 +457,33 @@ TEST_F(MainWindowTest, OutOfMemoryStopTellsTheUserAndClosesDown) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_NE(tvxy("x0"), S("none"));  // hidden is not minimised: the rectangle is kept
     EXPECT_FALSE(w.timerRunning(TIMER_STATUS));
+}
+
+TEST_F(MainWindowTest, EveryMenuItemAndPopupHasAHelpTopic) {
+    MainWindow& w = window();
+    QStringList missing;
+    for (int id : w.menus().menuCommands())
+        if (!RunsInHelpMode(id) && platform::HelpViewer::topicFor(id).isEmpty())
+            missing << QString::number(id);
+    for (int id = cmd::RecentFirst; id <= cmd::RecentLast; ++id)
+        if (platform::HelpViewer::topicFor(id).isEmpty())
+            missing << QString::number(id);
+    // Popups: their positions give their contexts.
+    for (int p = 0; w.menus().popup(p); ++p) {
+        MenuHelpAction top = ResolveMenuHelp({MenuHighlight::Popup, 0, p, -1});
+        if (top.kind == MenuHelpAction::ShowContext &&
+            platform::HelpViewer::topicFor(top.value).isEmpty())
+            missing << QString::number(top.value);
+        const QList<QAction*> items = w.menus().popup(p)->actions();
+        for (int q = 0; q < items.size(); ++q) {
+            if (!items[q]->menu())
+                continue;
+            MenuHelpAction sub = ResolveMenuHelp({MenuHighlight::Popup, 0, p, q});
+            if (platform::HelpViewer::topicFor(sub.value).isEmpty())
+                missing << QString::number(sub.value);
+            // A popup's context must not be the topic of some command.
+            EXPECT_EQ(w.menus().action(sub.value), nullptr) << sub.value;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }
