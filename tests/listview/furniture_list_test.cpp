@@ -15,7 +15,9 @@
 #include "listview/column_heading.h"
 #include "listview/display_options.h"
 #include "listview/furniture_commands.h"
+#include "listview/furniture_paint.h"
 #include "listview/picture_button.h"
+#include "listview/pictures.h"
 #include "listview/top_bar.h"
 #include "platform/profile.h"
 #include "tests/listview/list_fixture.h"
@@ -440,6 +442,79 @@ TEST_F(FurnitureCommandsTest, ColourAndNumberChoiceCommands) {
     EXPECT_EQ(bar_->numberChoice(), (NumberChoice{0, 0, 1}));
     EXPECT_TRUE(bar_->numberBox(kExtBox)->isChecked());
     EXPECT_FALSE(commands_->run(4077));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FurnitureListTest, HeadingPaintsGroovesAndCaptionsWhereTheColumnEdgesAre) {
+    openPeople();
+    QWidget main;
+    main.resize(900, 400);
+    ColumnHeading heading(*app_, host_->columns(), *list_, &main);
+    heading.setGeometry(0, 53, 900, 20);
+    main.show();
+    const auto grooveAt = [](const QImage& img, int x) {
+        return QColor(img.pixel(x - 1, 10)) == listview::kShadowGrey &&
+               QColor(img.pixel(x, 10)) == QColor(Qt::black) &&
+               QColor(img.pixel(x + 1, 10)) == QColor(Qt::white);
+    };
+    const auto darkBetween = [](const QImage& img, int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 2; y < 18; ++y)
+                if (qGray(img.pixel(x, y)) < 80)
+                    return true;
+        return false;
+    };
+    QImage img = heading.grab().toImage();
+    for (int k = 0; k < 6; ++k)
+        EXPECT_TRUE(grooveAt(img, host_->columns().edges[k])) << k;
+    EXPECT_EQ(QColor(img.pixel(400, 0)), QColor(Qt::white));
+    EXPECT_EQ(QColor(img.pixel(400, 19)), listview::kShadowGrey);
+    EXPECT_TRUE(darkBetween(img, 5, 110));    // "Name"
+    EXPECT_TRUE(darkBetween(img, 322, 460));  // "Company"
+    EXPECT_FALSE(darkBetween(img, 2, 4));     // captions start 5 pixels right of a border
+
+    // Scrolled horizontally, grooves move left by the offset.
+    app_->settings.Scroll = 1;
+    list_->RecomputeLayout();
+    list_->SetHorizontalExtent();
+    list_->setHorizontalPos(40);
+    const int offset = heading.horizontalOffset();
+    ASSERT_GT(offset, 0);
+    img = heading.grab().toImage();
+    EXPECT_TRUE(grooveAt(img, host_->columns().edges[2] - offset));
+    EXPECT_FALSE(grooveAt(img, host_->columns().edges[2]));
+}
+
+TEST_F(FurnitureListTest, TopBarShowsItsPicturesAndFrame) {
+    openPeople();
+    makeTopBar();
+    const QImage img = bar_->grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(600, 0)), QColor(Qt::white));
+    EXPECT_EQ(QColor(img.pixel(600, kTopBarHeight - 1)), listview::kShadowGrey);
+    // The Add button's picture at its place, unscaled.
+    const QImage add = listview::Picture(QStringLiteral("ADDO")).toImage();
+    EXPECT_EQ(img.copy(2, 3, 46, 46).convertToFormat(QImage::Format_RGB32),
+              add.convertToFormat(QImage::Format_RGB32));
+    // Pressed, a button shows its pressed picture.
+    bar_->button(kDialButton)->setDown(true);
+    EXPECT_EQ(bar_->button(kDialButton)->shownPicture(), QStringLiteral("DIALI"));
+    const QImage pressed = bar_->grab().toImage().copy(186, 3, 46, 46);
+    EXPECT_EQ(
+        pressed.convertToFormat(QImage::Format_RGB32),
+        listview::Picture(QStringLiteral("DIALI")).toImage().convertToFormat(QImage::Format_RGB32));
+    // Moving over the bar itself empties the status text.
+    int repaints = 0;
+    bar_->repaintStatus = [&] { ++repaints; };
+    app_->statusText = QStringLiteral("Add a new record");
+    QTest::mouseMove(bar_.get(), QPoint(650, 30));
+    QMouseEvent move(QEvent::MouseMove, QPointF(650, 30), bar_->mapToGlobal(QPointF(650, 30)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar_.get(), &move);
+    EXPECT_TRUE(app_->statusText.isEmpty());
+    EXPECT_GE(repaints, 1);
 }
 
 }  // namespace
