@@ -1,10 +1,12 @@
 #include "core/startup.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
-#include <optional>
+#include <QTimer>
 
 #include "core/app.h"
 #include "core/main_window.h"
@@ -79,6 +81,22 @@ void fitFrame(MainWindow& w, const StartPlacement& p) {
     w.move(p.rect.topLeft());
 }
 
+// A quit request: first every open dialog is cancelled (its own loop ends and the code that
+// opened it finishes normally), then the main window closes as on File, Exit.
+void requestQuit(QPointer<MainWindow> w) {
+    if (!w)
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, w, [w] { requestQuit(w); });
+        return;
+    }
+    w->close();
+}
+
 }  // namespace
 
 int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
@@ -106,7 +124,7 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     place(*main, placement);
     // The desktop session's end closes the window like the signals do.
     QObject::connect(&qapp, &QGuiApplication::commitDataRequest, main.get(),
-                     [&main](QSessionManager&) { main->close(); });
+                     [&window](QSessionManager&) { requestQuit(window); });
 
     if (!openStartupContactFile(app)) {
         qtUi.setCursor(ui::Cursor::Arrow);

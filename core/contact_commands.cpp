@@ -1,0 +1,82 @@
+#include "core/contact_commands.h"
+
+#include <QPointer>
+
+#include "core/app.h"
+#include "core/command_ids.h"
+#include "core/contact_hooks.h"
+#include "core/file_commands.h"
+#include "core/main_window.h"
+#include "core/read_only_ui.h"
+#include "core/recent_files.h"
+#include "core/record_store.h"
+#include "core/sort_order.h"
+
+namespace tv {
+namespace {
+
+// The list and status panel after another file was opened: the new file's first page.
+void showOpenedFile(MainWindow& w) {
+    RecordListOps* list = w.children().listOps;
+    if (list)
+        list->setEraseOnce(true);
+    CountContacts();
+    if (list) {
+        list->ReadFirst();
+        list->ReadLast();
+        list->clear();
+        list->repaint();
+        list->FillFromTop();
+    }
+    w.restoreRestingStatus();
+    if (list && list->rowCount() > 0)
+        list->selectRow(0);
+}
+
+}  // namespace
+
+void InstallContactCommands(MainWindow& w) {
+    App& app = w.app();
+
+    w.setCommandHandler(cmd::New, [&w](long) {
+        if (NewFileCommand() != 1)
+            return;
+        CountContacts();
+        if (RecordListOps* list = w.children().listOps) {
+            list->clear();
+            list->repaint();
+            list->FillFromTop();
+        }
+        w.restoreRestingStatus();
+    });
+    w.setCommandHandler(cmd::Open, [&w](long) {
+        if (OpenFileCommand() == 1)
+            showOpenedFile(w);
+    });
+    for (int id = cmd::RecentFirst; id <= cmd::RecentLast; ++id)
+        w.setCommandHandler(id, [id](long) { OpenRecentCommand(id - cmd::RecentFirst); });
+
+    for (int id : {cmd::SortByName, cmd::SortByCompany, cmd::SortByCity, cmd::SortByState,
+                   cmd::SortByDepartment, cmd::SortByLocation})
+        w.setCommandHandler(id, [id](long) { ChangeSortOrder(SortChoiceOfCommand(id)); });
+
+    auto pack = [&app](long) {
+        app.ui().setCursor(ui::Cursor::Wait);
+        PackContacts();
+        app.ui().setCursor(ui::Cursor::Arrow);
+    };
+    w.setCommandHandler(cmd::Pack, pack);
+    w.setCommandHandler(cmd::PackHidden, pack);
+
+    // A read-only file greys the commands that would change it.
+    QPointer<MainWindow> guarded(&w);
+    for (int id : kWritingCommands)
+        app.readOnlyUi.addCommand(id, [guarded, id](bool enabled) {
+            if (guarded)
+                guarded->setCommandEnabled(id, enabled);
+        });
+
+    BuildRecentFileMenu();
+}
+
+}  // namespace tv
