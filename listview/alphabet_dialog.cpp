@@ -84,8 +84,8 @@ void AlphabetChangeDialog::ALPHACHANGEMSGPROC(int id) {
             size_->setText(QString::number(kAlphabetDefaultSize));
             break;
         case kHelp:
-            if (showHelp)
-                showHelp(kAlphabetHelpContext);
+            app_.ui().winHelp(QStringLiteral("TVPX.HLP"), ui::HelpCommand::Context,
+                              kAlphabetHelpContext);
             break;
         case kCancel:
             reject();

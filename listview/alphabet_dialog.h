@@ -37,8 +37,6 @@ class AlphabetChangeDialog : public FramedDialog {
     /// Runs after OK stored a valid size: repaint the bar and let the list erase once. The
     /// dialog then makes the main window one pixel taller so it lays out its children again.
     std::function<void()> applied;
-    /// Opens the help file at a context.
-    std::function<void(int context)> showHelp;
 
     QLineEdit* lettersBox() const { return letters_; }
     QLineEdit* sizeBox() const { return size_; }

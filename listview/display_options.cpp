@@ -198,8 +198,8 @@ void DisplayOptionsDialog::SIZEMSGPROC(int id) {
             reject();
             break;
         case kDisplayHelp:
-            if (showHelp)
-                showHelp(kDisplayHelpContext);
+            app_.ui().winHelp(QStringLiteral("TVPX.HLP"), ui::HelpCommand::Context,
+                              kDisplayHelpContext);
             break;
         default:
             // A check box: it has toggled itself already; the form follows its state.

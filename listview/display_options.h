@@ -86,7 +86,6 @@ class DisplayOptionsDialog : public FramedDialog {
 
     /// Runs after Save stored the options (the list, heading and layout follow them).
     std::function<void(const DisplayOptionsForm&)> saved;
-    std::function<void(int context)> showHelp;
 
   private:
     void showForm();

@@ -22,7 +22,6 @@ bool FurnitureCommands::run(int command) {
     switch (command) {
         case kDisplayCommand: {
             DisplayOptionsDialog d(app_, owner);
-            d.showHelp = showHelp;
             d.saved = [this](const DisplayOptionsForm& f) { displayOptionsSaved(f); };
             d.exec();
             return true;
@@ -32,7 +31,6 @@ bool FurnitureCommands::run(int command) {
             return true;
         case kChangeAlphabetCommand: {
             AlphabetChangeDialog d(app_, owner);
-            d.showHelp = showHelp;
             d.applied = [this] { alphabetChanged(); };
             d.exec();
             return true;

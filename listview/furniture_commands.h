@@ -46,7 +46,6 @@ class FurnitureCommands {
     bool chooseColour();
 
     ColourChooser colourChooser = ChooseColourWithDialog;
-    std::function<void(int context)> showHelp;
     /// The record list's widget (repainted after a colour change).
     QWidget* listWidget = nullptr;
     /// Gives the list widget its new background colour.

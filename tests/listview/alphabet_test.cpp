@@ -139,6 +139,9 @@ TEST_F(AlphabetDialogTest, DefaultFillsTheBoxesAndCancelStoresNothing) {
     d.ALPHACHANGEMSGPROC(AlphabetChangeDialog::kDefault);
     EXPECT_EQ(d.lettersBox()->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     EXPECT_EQ(d.sizeBox()->text(), QStringLiteral("18"));
+    d.ALPHACHANGEMSGPROC(AlphabetChangeDialog::kHelp);
+    ASSERT_EQ(ui_.helps.size(), 1u);
+    EXPECT_EQ(ui_.helps[0].context, 532);
     d.ALPHACHANGEMSGPROC(AlphabetChangeDialog::kCancel);
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(app_.settings.Alphabet, QStringLiteral("QWERTY"));

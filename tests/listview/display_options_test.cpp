@@ -99,10 +99,12 @@ TEST_F(DisplayOptionsTest, CancelStoresNothing) {
 
 TEST_F(DisplayOptionsTest, HelpOpensItsContext) {
     DisplayOptionsDialog d(app_, nullptr);
-    int context = 0;
-    d.showHelp = [&](int c) { context = c; };
     d.SIZEMSGPROC(kDisplayHelp);
-    EXPECT_EQ(context, 4001);
+    ASSERT_EQ(ui_.helps.size(), 1u);
+    EXPECT_EQ(ui_.helps[0].file, QStringLiteral("TVPX.HLP"));
+    EXPECT_EQ(ui_.helps[0].command, ui::HelpCommand::Context);
+    EXPECT_EQ(ui_.helps[0].context, 4001);
+    EXPECT_EQ(d.result(), 0);  // the dialog stays open
 }
 
 TEST(DisplayOptionsLayout, AlphabetSwitchResizesTheMainWindow) {
