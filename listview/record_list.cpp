@@ -56,9 +56,20 @@ long RecordList::ReadLast() {
     return CursorRecNo;
 }
 
+// Positions the engine on record r unless it stands there already (the list reads its
+// rows one after another, so the next read usually starts where the last one ended).
+int RecordList::goTo(long r) {
+    db::Data4* d = data();
+    if (!d)
+        return db::r4eof;
+    if (db::D4RECNO(d) == r && !db::D4EOF(d) && !db::D4BOF(d))
+        return db::r4success;
+    return db::D4GO(d, r);
+}
+
 long RecordList::ReadNext(long r) {
     db::Data4* d = data();
-    int rc = d ? db::D4GO(d, r) : db::r4eof;
+    int rc = goTo(r);
     if (rc == db::r4success) {
         do {
             rc = db::D4SKIP(d, 1);
@@ -78,7 +89,7 @@ long RecordList::ReadNext(long r) {
 
 long RecordList::ReadPrevious(long r) {
     db::Data4* d = data();
-    int rc = d ? db::D4GO(d, r) : db::r4bof;
+    int rc = d ? goTo(r) : db::r4bof;
     if (rc == db::r4success) {
         do {
             rc = db::D4SKIP(d, -1);

@@ -150,6 +150,7 @@ class RecordList {
   private:
     db::Data4* data() { return host_.contactData(); }
     void buildRow();
+    int goTo(long r);
     void appendRow() { rows_.push_back(rowBuffer_); }
     void insertRowAtTop();
     void deleteRow(int i);

@@ -90,7 +90,7 @@ void RecordListWidget::setListColour(const QColor& c) {
 }
 
 QRect RecordListWidget::clientRect() const {
-    int w = width() - (vbar_->isVisible() ? vbar_->sizeHint().width() : 0);
+    int w = width() - (list_.verticalBarVisible() ? vbar_->sizeHint().width() : 0);
     int h = height() - (list_.horizontalBarVisible() ? hbar_->sizeHint().height() : 0);
     return QRect(0, 0, std::max(0, w), std::max(0, h));
 }
@@ -117,8 +117,8 @@ void RecordListWidget::layoutBars() {
 
 void RecordListWidget::syncBars() {
     syncing_ = true;
-    if (vbar_->isVisible() != list_.verticalBarVisible() ||
-        hbar_->isVisible() != list_.horizontalBarVisible())
+    if (vbar_->isHidden() == list_.verticalBarVisible() ||
+        hbar_->isHidden() == list_.horizontalBarVisible())
         layoutBars();
     {
         const QSignalBlocker b1(vbar_);

@@ -1,5 +1,6 @@
 #include "listview/row_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace listview {
@@ -19,86 +20,101 @@ int TrimmedLength(const char* text, int length) {
     return length;
 }
 
-QString FieldText(db::Field4* f) {
+// Copies the field's text without trailing blanks into `out` (room for 120 bytes); the
+// field's first byte goes to `first` (a blank when the field is empty).
+int FieldBytes(db::Field4* f, char* out, char* first = nullptr) {
+    if (first)
+        *first = ' ';
     if (!f)
-        return QString();
+        return 0;
     const char* s = db::F4STR(f);
-    return DecodeAnsi(s, TrimmedLength(s, static_cast<int>(std::strlen(s))));
+    if (first && s[0])
+        *first = s[0];
+    const int n = std::min(TrimmedLength(s, static_cast<int>(std::strlen(s))), 120);
+    std::memcpy(out, s, static_cast<size_t>(n));
+    return n;
+}
+
+char16_t AnsiChar(unsigned char b) {
+    if (b >= 0x80 && b < 0xA0 && kHighControls[b - 0x80] != 0)
+        return kHighControls[b - 0x80];
+    return b;
 }
 
 }  // namespace
 
 QString DecodeAnsi(const char* bytes, int length) {
-    QString out(length, Qt::Uninitialized);
-    QChar* o = out.data();
-    for (int i = 0; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        char16_t c = b;
-        if (b >= 0x80 && b < 0xA0 && kHighControls[b - 0x80] != 0)
-            c = kHighControls[b - 0x80];
-        o[i] = QChar(c);
-    }
+    QString out;
+    AppendAnsi(out, bytes, length);
     return out;
 }
 
-QString ColumnText(db::Data4* data, int choice) {
-    db::Field4* field = db::D4FIELD_J(data, choice + 1);
-    QString text = FieldText(field);
+void AppendAnsi(QString& out, const char* bytes, int length) {
+    const qsizetype at = out.size();
+    out.resize(at + length);
+    QChar* o = out.data() + at;
+    for (int i = 0; i < length; ++i)
+        o[i] = QChar(AnsiChar(static_cast<unsigned char>(bytes[i])));
+}
+
+int ColumnBytes(db::Data4* data, int choice, char* out) {
+    char lastFirst = ' ';
+    int n = FieldBytes(db::D4FIELD_J(data, choice + 1), out, &lastFirst);
     if (choice != 0)
-        return text;
+        return n;
     // The name column: "Last, First", or whichever of the two is there. No comma when the
     // stored last or first name starts with a blank (an empty first name is all blanks).
-    db::Field4* first = db::D4FIELD_J(data, kFnamePosition);
-    if (!first)
-        return text;
-    const char* rawFirst = db::F4STR(first);
-    const char* rawLast = field ? db::F4STR(field) : "";
-    if (!text.isEmpty() && rawLast[0] != ' ' && rawFirst[0] != ' ')
-        text += QStringLiteral(", ");
-    text += DecodeAnsi(rawFirst, TrimmedLength(rawFirst, static_cast<int>(std::strlen(rawFirst))));
-    return text;
-}
-
-RowBuilder::RowBuilder(const QFont& font) : metrics_(font), margin_(0) {
-    margin_ = width(QStringLiteral("....."));
-}
-
-int RowBuilder::width(const QString& text) {
-    int w = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 256) {
-            int& cw = latin1Width_[u];
-            if (cw == 0)
-                cw = metrics_.horizontalAdvance(c) + 1;  // stored + 1: 0 means unknown
-            w += cw - 1;
-        } else {
-            w += metrics_.horizontalAdvance(c);
-        }
+    char first[128];
+    char firstFirst = ' ';
+    const int m = FieldBytes(db::D4FIELD_J(data, kFnamePosition), first, &firstFirst);
+    if (n > 0 && lastFirst != ' ' && firstFirst != ' ') {
+        out[n++] = ',';
+        out[n++] = ' ';
     }
+    std::memcpy(out + n, first, static_cast<size_t>(m));
+    return n + m;
+}
+
+RowBuilder::RowBuilder(const QFont& font) {
+    const QFontMetrics metrics(font);
+    for (int b = 0; b < 256; ++b)
+        widths_[b] = metrics.horizontalAdvance(QChar(AnsiChar(static_cast<unsigned char>(b))));
+    margin_ = width(".....", 5);
+}
+
+int RowBuilder::width(const char* bytes, int length) const {
+    int w = 0;
+    for (int i = 0; i < length; ++i)
+        w += widths_[static_cast<unsigned char>(bytes[i])];
     return w;
 }
 
-QString RowBuilder::fit(const QString& text, int columnWidth, int margin) {
-    const auto available = static_cast<uint16_t>(columnWidth - margin);
-    int w = width(text);
-    if (available >= static_cast<uint16_t>(w))
-        return text;
-    int n = static_cast<int>(text.size());
-    while (n > 0 && available < static_cast<uint16_t>(w)) {
-        --n;
-        w -= width(QString(text[n]));
+void RowBuilder::appendFitted(QString& row, const char* bytes, int length, int columnWidth) const {
+    const auto available = static_cast<uint16_t>(columnWidth - margin_);
+    int w = width(bytes, length);
+    if (available >= static_cast<uint16_t>(w)) {
+        AppendAnsi(row, bytes, length);
+        return;
     }
-    return text.left(n) + QStringLiteral("...");
+    int n = length;
+    while (n > 0 && available < static_cast<uint16_t>(w))
+        w -= widths_[static_cast<unsigned char>(bytes[--n])];
+    AppendAnsi(row, bytes, n);
+    row += QLatin1String("...");
 }
 
-QString RowBuilder::build(db::Data4* data, const ColumnConfig& columns, long recno) {
+QString RowBuilder::build(db::Data4* data, const ColumnConfig& columns, long recno) const {
     QString row;
-    row.reserve(160);
+    row.reserve(200);
     db::Field4* memo = db::D4FIELD_J(data, kIsMemoPosition);
-    row += (memo && db::F4TRUE(memo)) ? QString(kMemoMark) : QStringLiteral("  ");
+    if (memo && db::F4TRUE(memo))
+        row += kMemoMark;
+    else
+        row += QLatin1String("  ");
+    char text[256];
     for (int k = 0; k < kColumns; ++k) {
-        row += fit(ColumnText(data, columns.choices[k]), ColumnWidth(columns, k), margin_);
+        const int n = ColumnBytes(data, columns.choices[k], text);
+        appendFitted(row, text, n, ColumnWidth(columns, k));
         row += QLatin1Char('\t');
     }
     row += QLatin1Char('\t');

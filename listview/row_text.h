@@ -27,34 +27,37 @@ inline constexpr QChar kMemoMark = QChar(0x00BB);
 /// Windows-1252 bytes to text (the five undefined codes map to themselves).
 QString DecodeAnsi(const char* bytes, int length);
 
-/// Builds row texts with one font. Measuring goes through a per-character width table, so
-/// a row costs no font lookups once its characters have been seen.
+/// Appends Windows-1252 bytes to `out`.
+void AppendAnsi(QString& out, const char* bytes, int length);
+
+/// Builds row texts with one font. Widths are measured per byte of the file's code page
+/// from a table made once for the font, so building a row allocates only the row itself.
 class RowBuilder {
   public:
     explicit RowBuilder(const QFont& font);
 
-    /// Width in pixels of `text` in the builder's font (sum of the character advances).
-    int width(const QString& text);
+    /// Width in pixels of the Windows-1252 text `bytes` in the builder's font.
+    int width(const char* bytes, int length) const;
 
-    /// `text` as it appears in a column `columnWidth` pixels wide with cut margin `margin`:
-    /// unchanged when it fits in columnWidth - margin (compared as unsigned 16-bit numbers,
-    /// so a column narrower than the margin never cuts), otherwise the longest leading part
-    /// that fits followed by "...".
-    QString fit(const QString& text, int columnWidth, int margin);
+    /// Appends `bytes` as they appear in a column `columnWidth` pixels wide: unchanged when
+    /// they fit in columnWidth minus the width of "....." (compared as unsigned 16-bit
+    /// numbers, so a column narrower than that never cuts), otherwise the longest leading
+    /// part that fits followed by "...".
+    void appendFitted(QString& row, const char* bytes, int length, int columnWidth) const;
 
     /// The row text of the current record of `data` (positioned by the caller), ending in
     /// `recno`. `data` must be a contact file (fields 1-14 and 17 exist).
-    QString build(db::Data4* data, const ColumnConfig& columns, long recno);
+    QString build(db::Data4* data, const ColumnConfig& columns, long recno) const;
 
   private:
-    QFontMetrics metrics_;
-    std::array<int, 256> latin1Width_{};  // 0 = not measured yet
-    int margin_;                          // width of "....."
+    std::array<int, 256> widths_{};
+    int margin_ = 0;  // width of "....."
 };
 
-/// The column text of choice `choice` (0..12) of the current record: the field at position
-/// choice + 1 without trailing blanks; choice 0 adds the first name ("Smith, John").
-QString ColumnText(db::Data4* data, int choice);
+/// The column text of choice `choice` (0..12) of the current record as bytes, without
+/// trailing blanks, into `out` (at least 128 bytes); choice 0 adds the first name
+/// ("Smith, John"). Returns its length.
+int ColumnBytes(db::Data4* data, int choice, char* out);
 
 /// The record number in a row text: the number at the start of the text after its last tab
 /// (leading blanks and one sign allowed); 0 when there is none.

@@ -1,0 +1,107 @@
+// Deleting the selected record: the lock probe against another process, the confirmation,
+// and the list refilled in place.
+#include "core/contact_record.h"
+#include "tests/listview/list_fixture.h"
+
+namespace listtest {
+namespace {
+
+const QString kInfo = QStringLiteral("Telvora Information");
+
+bool IsDeletedInFile(db::Data4* d, long recno) {
+    return db::D4GO(d, recno) == 0 && db::D4DELETED(d);
+}
+
+class DeleteTest : public ListFixture {
+  protected:
+    void SetUp() override {
+        people_ = MakePeople(200);
+        order_ = NameOrder(people_);
+        open(people_, "NAME_T", 20);
+    }
+    std::vector<Person> people_;
+    std::vector<long> order_;
+};
+
+TEST_F(DeleteTest, ConfirmedDeleteMovesTheRowsBelowUpAndKeepsTheRowIndex) {
+    list_->selectRow(5);
+    const long rec = order_[5];
+    ui_.answers = {ui::IDOK};
+    key(Qt::Key_Delete);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    const Person& p = people_[rec - 1];
+    EXPECT_EQ(ui_.boxes[0].text,
+              QString::fromStdString("Delete this record!\n__________________\n" + p.first + " " +
+                                     p.last + "\n" + p.phone + "\n" + p.company + "\n"));
+    EXPECT_EQ(ui_.boxes[0].caption, kInfo);
+    EXPECT_EQ(ui_.boxes[0].flags, ui::MB_OKCANCEL | ui::MB_ICONSTOP);
+
+    std::vector<long> live = order_;
+    live.erase(live.begin() + 5);
+    EXPECT_EQ(shown(), slice(live, 0, 20));  // one more record read at the bottom
+    EXPECT_EQ(list_->selectedRow(), 5);
+    EXPECT_TRUE(IsDeletedInFile(app_->contactFile.data, rec));
+    ASSERT_GE(ui_.cursors.size(), 2u);
+    EXPECT_EQ(ui_.cursors.back(), ui::Cursor::Arrow);
+}
+
+TEST_F(DeleteTest, CancelLeavesEverythingAsItWas) {
+    list_->selectRow(2);
+    ui_.answers = {ui::IDCANCEL};
+    list_->DeleteSelectedRecord();
+    EXPECT_EQ(shown(), slice(order_, 0, 20));
+    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data, order_[2]));
+    // The probe's lock was released: another process can take the record now.
+    deleteByOtherProcess(order_[2]);
+}
+
+TEST_F(DeleteTest, ARecordLockedByAnotherProcessIsNotDeleted) {
+    holdLockByOtherProcess(order_[3]);
+    list_->selectRow(3);
+    list_->DeleteSelectedRecord();
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text,
+              QStringLiteral("This record is locked by another user!\nUnable to delete."));
+    EXPECT_EQ(ui_.boxes[0].flags, ui::MB_OK | ui::MB_ICONINFORMATION);
+    releaseOtherLock();
+    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data, order_[3]));
+    EXPECT_EQ(shown(), slice(order_, 0, 20));
+}
+
+TEST_F(DeleteTest, WithoutSelectionTheCommandSaysSoAndTheKeyDoesNothing) {
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(ui_.boxes.empty());
+    list_->DeleteSelectedRecord();
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, QStringLiteral("No Record Selected"));
+    EXPECT_EQ(ui_.boxes[0].caption, kInfo);
+}
+
+TEST_F(DeleteTest, NothingHappensWhileACallIsInProgress) {
+    host_->dialBoxOpenCheck = [] { return true; };
+    list_->selectRow(1);
+    list_->DeleteSelectedRecord();
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data, order_[1]));
+}
+
+class SmallDeleteTest : public ListFixture {};
+
+TEST_F(SmallDeleteTest, DeletingInAListThatFitsSelectsThePreviousRowAndTheLastLeavesItEmpty) {
+    const auto people = MakePeople(3);
+    const auto order = NameOrder(people);
+    open(people, "NAME_T", 20);
+    list_->selectRow(2);
+    list_->DeleteSelectedRecord();
+    EXPECT_EQ(shown(), slice(order, 0, 2));
+    EXPECT_EQ(list_->selectedRow(), 1);
+    list_->selectRow(0);
+    list_->DeleteSelectedRecord();
+    list_->selectRow(0);
+    list_->DeleteSelectedRecord();
+    EXPECT_EQ(list_->rowCount(), 0);
+    EXPECT_EQ(list_->selectedRow(), -1);
+}
+
+}  // namespace
+}  // namespace listtest

@@ -1,0 +1,176 @@
+// Paging through a real contact file of a few hundred records with the real list widget:
+// every step starts from the record number of the first or last row and reads the file.
+#include <QScrollBar>
+#include <QTest>
+
+#include "tests/listview/list_fixture.h"
+
+namespace listtest {
+namespace {
+
+class PagingTest : public ListFixture {
+  protected:
+    void SetUp() override {
+        people_ = MakePeople(300);
+        order_ = NameOrder(people_);
+        open(people_, "NAME_T", 20);
+    }
+    std::vector<Person> people_;
+    std::vector<long> order_;
+};
+
+TEST_F(PagingTest, FirstPageComesFromTheTopOfTheOrder) {
+    EXPECT_EQ(shown(), slice(order_, 0, 20));
+    EXPECT_TRUE(list_->AtTop);
+    EXPECT_FALSE(list_->AllInView);
+    EXPECT_EQ(list_->selectedRow(), -1);
+    EXPECT_TRUE(widget_->verticalBar()->isVisible());
+}
+
+TEST_F(PagingTest, PageDownAndPageUpKeepTheirAnchorRow) {
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), slice(order_, 19, 20));  // old bottom row is the new top row
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), slice(order_, 38, 20));
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(shown(), slice(order_, 19, 20));  // old top row is the new bottom row
+    EXPECT_EQ(list_->selectedRow(), -1);
+    EXPECT_GT(list_->VerticalThumb, 0);
+    EXPECT_EQ(widget_->verticalBar()->value(), list_->VerticalThumb);
+
+    // Near the top there is less than a page above: the list reloads from the top.
+    list_->ShowFromRecord(order_[10]);
+    EXPECT_EQ(list_->selectedRow(), 0);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(shown(), slice(order_, 0, 20));
+    EXPECT_TRUE(list_->AtTop);
+    EXPECT_EQ(list_->selectedRow(), -1);
+}
+
+TEST_F(PagingTest, EndShowsTheLastPageAndHomeTheFirst) {
+    key(Qt::Key_End);
+    EXPECT_EQ(shown(), slice(order_, 280, 20));
+    EXPECT_EQ(list_->selectedRow(), 19);
+    EXPECT_TRUE(list_->AtBottom);
+    EXPECT_EQ(widget_->verticalBar()->value(), 100);
+
+    // At the bottom, Page Down only moves the selection; Down on the last row moves nothing.
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), slice(order_, 280, 20));
+    key(Qt::Key_Down);
+    EXPECT_EQ(shown(), slice(order_, 280, 20));
+    EXPECT_EQ(list_->selectedRow(), 19);
+
+    key(Qt::Key_Home);
+    EXPECT_EQ(shown(), slice(order_, 0, 20));
+    EXPECT_EQ(list_->selectedRow(), 0);
+    EXPECT_EQ(widget_->verticalBar()->value(), 0);
+}
+
+TEST_F(PagingTest, PageDownNearTheEndShowsTheLastPage) {
+    list_->ShowFromRecord(order_[270]);
+    EXPECT_EQ(shown(), slice(order_, 270, 20));
+    key(Qt::Key_PageDown);  // fewer than a page follow the bottom row
+    EXPECT_EQ(shown(), slice(order_, 280, 20));
+    EXPECT_EQ(list_->selectedRow(), 19);
+}
+
+TEST_F(PagingTest, ShowFromRecordNearTheEndShowsTheLastPageWithTheRecordSelected) {
+    list_->ShowFromRecord(order_[290]);
+    EXPECT_EQ(shown(), slice(order_, 280, 20));
+    EXPECT_EQ(list_->selectedRow(), 10);
+}
+
+TEST_F(PagingTest, UpAndDownPastTheEdgesScrollOneRecord) {
+    key(Qt::Key_PageDown);  // rows 19..38 of the order
+    list_->selectRow(19);
+    key(Qt::Key_Down);
+    EXPECT_EQ(shown(), slice(order_, 20, 20));
+    EXPECT_EQ(list_->selectedRow(), 19);
+    EXPECT_EQ(list_->CurrentRecNo, order_[39]);
+
+    list_->selectRow(0);
+    key(Qt::Key_Up);
+    EXPECT_EQ(shown(), slice(order_, 19, 20));
+    EXPECT_EQ(list_->selectedRow(), 1);  // the selection stays on its record
+}
+
+TEST_F(PagingTest, RecordsDeletedByAnotherUserVanishWhenTheListReadsAcrossThem) {
+    const long inPage = order_[5];
+    const long belowPage = order_[20];
+    deleteByOtherProcess(inPage);
+    deleteByOtherProcess(belowPage);
+    EXPECT_EQ(shown(), slice(order_, 0, 20));  // no refresh: the rows stay until read again
+
+    std::vector<long> live = order_;
+    live.erase(live.begin() + 20);
+    live.erase(live.begin() + 5);
+
+    // Down on the last row scrolls in the next record that is not deleted.
+    list_->selectRow(19);
+    key(Qt::Key_Down);
+    EXPECT_EQ(list_->RecordOfRow(19), live[19]);
+    EXPECT_EQ(list_->CurrentRecNo, order_[21]);
+
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageUp);
+    key(Qt::Key_PageUp);
+    const std::vector<long> rows = shown();
+    EXPECT_EQ(rows, slice(live, 0, 20));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), inPage), 0);
+}
+
+TEST_F(PagingTest, RightClickSelectsTheRowAndAsksForRecordInformation) {
+    int infos = 0;
+    int dials = 0;
+    input_->recordInfo = [&] { ++infos; };
+    input_->dial = [&] { ++dials; };
+    const int y = list_->lineHeight() * 3 + 1;
+    QTest::mouseClick(widget_.get(), Qt::RightButton, Qt::NoModifier, QPoint(30, y));
+    EXPECT_EQ(list_->selectedRow(), 3);
+    EXPECT_EQ(infos, 1);
+    QTest::mouseDClick(widget_.get(), Qt::LeftButton, Qt::NoModifier, QPoint(30, y));
+    key(Qt::Key_Return);
+    EXPECT_EQ(dials, 2);
+}
+
+TEST_F(PagingTest, ThumbReleasedAtTheEndsShowsFirstAndLastPage) {
+    input_->verticalRequest(listview::VScroll::ThumbPosition, 0);
+    EXPECT_EQ(shown(), slice(order_, 0, 20));
+    input_->verticalRequest(listview::VScroll::ThumbPosition, 100);
+    EXPECT_EQ(shown(), slice(order_, 280, 20));
+    EXPECT_EQ(widget_->verticalBar()->value(), 100);
+}
+
+class ShortFileTest : public ListFixture {};
+
+TEST_F(ShortFileTest, AFileThatFitsOnlyMovesTheSelection) {
+    const auto people = MakePeople(8);
+    const auto order = NameOrder(people);
+    open(people, "NAME_T", 20);
+    EXPECT_TRUE(list_->AllInView);
+    EXPECT_FALSE(widget_->verticalBar()->isVisible());
+    EXPECT_EQ(shown(), order);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(list_->selectedRow(), 7);
+    key(Qt::Key_Down);
+    EXPECT_EQ(shown(), order);
+    EXPECT_EQ(list_->verticalBarPos(), 100);
+    key(Qt::Key_Home);
+    EXPECT_EQ(list_->selectedRow(), 0);
+    key(Qt::Key_End);
+    EXPECT_EQ(list_->selectedRow(), 7);
+}
+
+TEST_F(ShortFileTest, AnEmptyFileLeavesTheListEmpty) {
+    open({}, "NAME_T", 20);
+    EXPECT_EQ(list_->rowCount(), 0);
+    EXPECT_FALSE(widget_->verticalBar()->isVisible());
+    key(Qt::Key_PageDown);
+    key(Qt::Key_End);
+    key(Qt::Key_Down);
+    EXPECT_EQ(list_->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace listtest
