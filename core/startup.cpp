@@ -18,7 +18,6 @@
 #include "platform/profile.h"
 #include "platform/qt_ui.h"
 #include "resources/resources_init.h"
-#include "resources/strings.h"
 
 namespace tv {
 
@@ -101,11 +100,8 @@ void requestQuit(QPointer<MainWindow> w) {
 
 int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     // A quit signal before the window exists is read once the loop runs.
-    std::optional<MainWindow*> window;
-    QuitSignals quitSignals([&window] {
-        if (window && *window)
-            (*window)->close();
-    });
+    QPointer<MainWindow> window;
+    QuitSignals quitSignals([&window] { requestQuit(window); });
 
     res::InitResources();
     platform::QtUi qtUi;
@@ -127,9 +123,8 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
                      [&window](QSessionManager&) { requestQuit(window); });
 
     if (!openStartupContactFile(app)) {
+        // The file cannot be used (the user was told); the program ends.
         qtUi.setCursor(ui::Cursor::Arrow);
-        app.ui().messageBox(main->children().list, res::LoadString(9),
-                            res::LoadString(res::kCaptionError), ui::MB_ICONSTOP);
         window = nullptr;
         main.reset();
         return 0;

@@ -8,7 +8,8 @@ class App;
 /// Start-up with the main window created: initialises the engine for the contact file,
 /// opens and checks app.contactPath (asking to create it when missing), and reads the
 /// first and last record of the current order. Returns false when the file cannot be
-/// used; the caller then shows string 9 and ends the program.
+/// used, after telling the user so (string 9, owned by the record list); the program then
+/// ends with exit code 0.
 bool openStartupContactFile(App& app);
 
 /// Shutdown: saves the per-file state of the open contact file and closes every file of
