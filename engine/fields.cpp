@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/dbengine.h"
 #include "engine/code4_impl.h"
@@ -54,36 +55,33 @@ void store(Field4* f, const char* text, size_t len) {
         }
         // A number is stored with the field's decimals ("12" in N 7.2 becomes "  12.00");
         // other text is stored as it stands.
-        char number[64];
-        if (len > 0 && len + d.decimals + 2 < sizeof number && plainDecimal(text, len)) {
+        std::string number;  // short: stays in the string's own buffer
+        if (len > 0 && len < 40 && plainDecimal(text, len)) {
             const char* dot = static_cast<const char*>(std::memchr(text, '.', len));
             size_t intLen = dot ? size_t(dot - text) : len;
             size_t fracLen = dot ? len - intLen - 1 : 0;
-            size_t n = 0;
             if (fracLen <= d.decimals) {
                 // Padding the fraction with zeros keeps every digit exact.
-                std::memcpy(number, text, intLen);
-                n = intLen;
+                number.assign(text, intLen);
                 if (intLen == 0 || (intLen == 1 && (text[0] == '-' || text[0] == '+'))) {
-                    number[n++] = '0';
+                    number.push_back('0');
                 }
                 if (d.decimals > 0) {
-                    number[n++] = '.';
-                    std::memcpy(number + n, dot ? dot + 1 : "", fracLen);
-                    n += fracLen;
-                    std::memset(number + n, '0', d.decimals - fracLen);
-                    n += d.decimals - fracLen;
+                    number.push_back('.');
+                    number.append(dot ? dot + 1 : "", fracLen);
+                    number.append(d.decimals - fracLen, '0');
                 }
             } else {
-                std::memcpy(number, text, len);
-                number[len] = '\0';
-                int w = std::snprintf(number, sizeof number, "%.*f", int(d.decimals),
-                                      std::strtod(number, nullptr));
-                n = w > 0 && size_t(w) < sizeof number ? size_t(w) : 0;
+                char buf[96];
+                int w = std::snprintf(buf, sizeof buf, "%.*f", int(d.decimals),
+                                      std::strtod(std::string(text, len).c_str(), nullptr));
+                if (w > 0 && size_t(w) < sizeof buf) {
+                    number.assign(buf, size_t(w));
+                }
             }
-            if (n > 0) {
-                text = number;
-                len = n;
+            if (!number.empty()) {
+                text = number.data();
+                len = number.size();
             }
         }
         if (len > d.length) {
@@ -103,8 +101,15 @@ void store(Field4* f, const char* text, size_t len) {
 }  // namespace
 
 const char* F4STR(Field4* f) {
-    f->text.assign(F4PTR(f), f->desc().length);
-    return f->text.c_str();
+    const char* src = f->table->record() + f->offset;
+    char* dst = f->text.data();
+    if (f->length < kFieldCopyPad) {
+        std::memcpy(dst, src, kFieldCopyPad);  // both buffers have the room
+    } else {
+        std::memcpy(dst, src, f->length);
+    }
+    dst[f->length] = '\0';
+    return dst;
 }
 
 const char* F4PTR(const Field4* f) {
@@ -190,7 +195,7 @@ const char* F4MEMO_PTR(Field4* f) {
 
 size_t F4MEMO_LEN(Field4* f) {
     F4MEMO_STR(f);
-    return f->desc().type == 'M' ? f->memoText.size() : f->text.size();
+    return f->desc().type == 'M' ? f->memoText.size() : f->desc().length;
 }
 
 int F4MEMO_ASSIGN(Field4* f, const char* text) {

@@ -77,6 +77,10 @@ int Data4::readRecord(long recno, char* buf) {
         return 0;
     }
     if (!preadAll(fd_, buf, width, recordPosition(recno))) {
+        // The file may have been packed by another user since the count was read.
+        if (!exclusive_ && recno > recordCount()) {
+            return r4eof;
+        }
         return setError(*c4_, e4read,
                         "cannot read record " + std::to_string(recno) + " of " + path_);
     }
@@ -84,8 +88,8 @@ int Data4::readRecord(long recno, char* buf) {
 }
 
 void Data4::forgetPendingMemos() {
-    for (auto& f : fields_) {
-        f.memoAssigned = false;
+    for (unsigned i : memoFields_) {
+        fields_[i].memoAssigned = false;
     }
 }
 
@@ -119,12 +123,13 @@ void Data4::goEof() {
     bof_ = count_ == 0;
     changed_ = false;
     appending_ = false;
-    std::memset(record_.data(), ' ', record_.size());
+    std::memset(record_.data(), ' ', hdr_.recordLength);
     forgetPendingMemos();
 }
 
 int Data4::writeMemos() {
-    for (auto& f : fields_) {
+    for (unsigned i : memoFields_) {
+        Field4& f = fields_[i];
         if (!f.memoAssigned) {
             continue;
         }
@@ -173,7 +178,7 @@ int Data4::flush() {
     }
     int rc = writeMemos();
     if (rc == 0 && index) {
-        scratch_.resize(record_.size());
+        scratch_.resize(hdr_.recordLength);
         if (!preadAll(fd_, scratch_.data(), scratch_.size(), recordPosition(recno_))) {
             rc = setError(*c4_, e4read, "cannot read record " + std::to_string(recno_));
         } else {
@@ -182,7 +187,7 @@ int Data4::flush() {
     }
     if (rc == 0) {
         readAheadCount_ = 0;
-        if (!pwriteAll(fd_, record_.data(), record_.size(), recordPosition(recno_))) {
+        if (!pwriteAll(fd_, record_.data(), hdr_.recordLength, recordPosition(recno_))) {
             rc = setError(
                 *c4_, e4write,
                 "cannot write record " + std::to_string(recno_) + ": " + std::strerror(errno));

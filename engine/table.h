@@ -16,13 +16,19 @@ namespace db {
 
 class MemoFile;
 
+/// Bytes past the record buffer (and the least size of a field's text buffer), so a field of
+/// fewer bytes can be copied with one fixed-size move.
+inline constexpr size_t kFieldCopyPad = 64;
+
 /// One field handle (the db::Field4 of the interface). Holds the buffers that F4STR and
 /// F4MEMO_STR return, so no call allocates per field once they have grown.
 class Field4 {
   public:
     Data4* table = nullptr;
-    unsigned index = 0;         // position in Data4::fields(), from 0
-    std::string text;           // F4STR result
+    unsigned index = 0;   // position in Data4::fields(), from 0
+    unsigned offset = 0;  // copies of the field's offset and length
+    unsigned length = 0;
+    std::vector<char> text;     // F4STR result: length bytes + NUL, sized at open
     std::string memoText;       // F4MEMO_STR result, or the assigned memo text
     bool memoAssigned = false;  // memoText is a pending assignment for the current record
     const FieldDesc& desc() const;
@@ -124,7 +130,8 @@ class Data4 {
     bool seqAppendLock_ = false;  // the append lock is held for a sequential writer
     LockSet locks_;
     std::unique_ptr<MemoFile> memo_;
-    std::vector<char> readAhead_;  // buffered records (only while nobody else can write)
+    std::vector<unsigned> memoFields_;  // indexes of the M fields
+    std::vector<char> readAhead_;       // buffered records (only while nobody else can write)
     long readAheadFirst_ = 0;
     long readAheadCount_ = 0;
 };

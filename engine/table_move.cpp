@@ -46,9 +46,14 @@ int D4SKIP(Data4* d, long n) {
     if (d->selectedTag && d->index) {
         return d->index->skip(*d, n);
     }
-    long count = d->recordCount();
-    long from = d->eof() ? count + 1 : d->recno();
+    // The count is re-read from the header only when the move could pass the count this
+    // handle knows (it grows when others append; moving inside it needs no look).
+    long count = d->heldCount();
+    long from = d->eof() ? d->recordCount() + 1 : d->recno();
     long target = from + n;
+    if (target > count || d->eof()) {
+        count = d->recordCount();
+    }
     if (target < 1) {
         if (count < 1) {
             d->goEof();

@@ -1,0 +1,236 @@
+// dbf_bench WORKDIR [RECORDS]: writing and reading a table of contacts through the engine and
+// through shapelib, side by side, and reading it against a plain sequential read of its bytes.
+// Prints  NAME ours=<s> peer=<s> ratio=<ours/peer>  lines (median of several runs).
+#include <fcntl.h>
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/contact_generator.h"
+#include "core/dbengine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(const std::function<void()>& f) {
+    auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void line(const char* name, double ours, double peer) {
+    std::printf("%s ours=%.3f peer=%.3f ratio=%.2f\n", name, ours, peer, ours / peer);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void die(const std::string& what) {
+    std::fprintf(stderr, "dbf_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+/// The contacts both writers store: a pool of generated contacts, record i takes pool[i % n].
+/// Generating them is kept out of the timed part.
+std::vector<bench::Contact> pool(size_t n) {
+    std::vector<bench::Contact> p(n);
+    for (size_t i = 0; i < n; ++i) {
+        bench::generateContact(i, p[i]);
+    }
+    return p;
+}
+
+void writeOurs(const std::string& path, long n, const std::vector<bench::Contact>& contacts) {
+    db::Code4 c4;
+    c4.safety = 0;
+    c4.exclusive = 1;
+    db::Data4* d = db::D4CREATE(c4, path, bench::contactFields(), nullptr);
+    if (!d) {
+        die(db::E4TEXT(c4));
+    }
+    db::Field4* f[bench::kContactFieldCount];
+    for (int j = 0; j < bench::kContactFieldCount; ++j) {
+        f[j] = db::D4FIELD_J(d, j + 1);
+    }
+    db::File4SeqWrite w;
+    if (db::FILE4SEQ_WRITE_INIT(w, d, db::D4RECORD_POSITION(d, 1), 32768) != 0) {
+        die(db::E4TEXT(c4));
+    }
+    db::D4APPEND_START(d, 0);
+    for (long i = 0; i < n; ++i) {
+        const bench::Contact& c = contacts[size_t(i) % contacts.size()];
+        db::D4BLANK(d);
+        for (int j = 0; j < bench::kContactFieldCount - 1; ++j) {
+            db::F4ASSIGN(f[j], c.field[size_t(j)].c_str());
+        }
+        if (db::FILE4SEQ_WRITE(w, db::D4RECORD(d), db::D4RECORD_WIDTH(d)) != 0) {
+            die(db::E4TEXT(c4));
+        }
+        db::D4RECCOUNT_SET(d, i + 1);
+    }
+    if (db::FILE4SEQ_WRITE_FLUSH(w) != 0 || db::D4UPDATE_HEADER(d, 1, 1) != 0 ||
+        db::D4CLOSE(d) != 0) {
+        die(db::E4TEXT(c4));
+    }
+}
+
+void appendOurs(const std::string& path, long n, const std::vector<bench::Contact>& contacts) {
+    db::Code4 c4;
+    c4.safety = 0;
+    db::Data4* d = db::D4CREATE(c4, path, bench::contactFields(), nullptr);
+    if (!d) {
+        die(db::E4TEXT(c4));
+    }
+    db::Field4* f[bench::kContactFieldCount];
+    for (int j = 0; j < bench::kContactFieldCount; ++j) {
+        f[j] = db::D4FIELD_J(d, j + 1);
+    }
+    for (long i = 0; i < n; ++i) {
+        const bench::Contact& c = contacts[size_t(i) % contacts.size()];
+        db::D4APPEND_START(d, 0);
+        db::D4BLANK(d);
+        for (int j = 0; j < bench::kContactFieldCount - 1; ++j) {
+            db::F4ASSIGN(f[j], c.field[size_t(j)].c_str());
+        }
+        if (db::D4APPEND(d) != 0) {
+            die(db::E4TEXT(c4));
+        }
+    }
+    db::D4CLOSE(d);
+}
+
+void writeShapelib(const std::string& path, long n, const std::vector<bench::Contact>& contacts) {
+    DBFHandle h = DBFCreate(path.c_str());
+    if (!h) {
+        die("shapelib cannot create " + path);
+    }
+    for (const db::Field4Info* f = bench::contactFields(); f->name; ++f) {
+        DBFFieldType type = f->type == 'L' ? FTLogical : FTString;
+        if (f->type == 'M') {
+            // shapelib has no memo type; a 10-byte text field keeps the record width equal.
+            type = FTString;
+        }
+        if (DBFAddField(h, f->name, type, f->len, f->dec) < 0) {
+            die("shapelib cannot add a field");
+        }
+    }
+    for (long i = 0; i < n; ++i) {
+        const bench::Contact& c = contacts[size_t(i) % contacts.size()];
+        for (int j = 0; j < bench::kContactFieldCount - 1; ++j) {
+            if (j == 16) {
+                DBFWriteLogicalAttribute(h, int(i), j, c.field[size_t(j)][0]);
+            } else {
+                DBFWriteStringAttribute(h, int(i), j, c.field[size_t(j)].c_str());
+            }
+        }
+        DBFWriteNULLAttribute(h, int(i), bench::kContactFieldCount - 1);
+    }
+    DBFClose(h);
+}
+
+unsigned long readOurs(const std::string& path, bool exclusive) {
+    db::Code4 c4;
+    c4.exclusive = exclusive ? 1 : 0;
+    c4.readOnly = exclusive ? 0 : 1;
+    db::Data4* d = db::D4OPEN(c4, path);
+    if (!d) {
+        die(db::E4TEXT(c4));
+    }
+    db::D4OPT_START(c4);
+    db::D4OPTIMIZE(d, 1);
+    db::Field4* f[bench::kContactFieldCount];
+    for (int j = 0; j < bench::kContactFieldCount; ++j) {
+        f[j] = db::D4FIELD_J(d, j + 1);
+    }
+    unsigned long sum = 0;
+    for (int rc = db::D4TOP(d); rc == 0; rc = db::D4SKIP(d, 1)) {
+        for (int j = 0; j < bench::kContactFieldCount; ++j) {
+            const char* s = db::F4STR(f[j]);
+            sum += static_cast<unsigned char>(s[0]);
+        }
+    }
+    db::D4CLOSE(d);
+    return sum;
+}
+
+unsigned long readShapelib(const std::string& path) {
+    DBFHandle h = DBFOpen(path.c_str(), "rb");
+    if (!h) {
+        die("shapelib cannot open " + path);
+    }
+    unsigned long sum = 0;
+    int records = DBFGetRecordCount(h), fields = DBFGetFieldCount(h);
+    for (int i = 0; i < records; ++i) {
+        for (int j = 0; j < fields; ++j) {
+            const char* s = DBFReadStringAttribute(h, i, j);
+            sum += static_cast<unsigned char>(s[0]);
+        }
+    }
+    DBFClose(h);
+    return sum;
+}
+
+unsigned long readRaw(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        die("cannot open " + path);
+    }
+    std::vector<unsigned char> buf(1 << 16);
+    unsigned long sum = 0;
+    for (ssize_t n; (n = read(fd, buf.data(), buf.size())) > 0;) {
+        sum += buf[0] + buf[size_t(n) - 1];
+    }
+    close(fd);
+    return sum;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: dbf_bench WORKDIR [RECORDS]\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const long n = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1000000;
+    const int runs = 3;
+    const auto contacts = pool(65536);
+    const std::string ours = dir + "/ours.dbf", peer = dir + "/shapelib.dbf";
+
+    std::vector<double> wo, wp;
+    for (int r = 0; r < runs; ++r) {
+        wo.push_back(seconds([&] { writeOurs(ours, n, contacts); }));
+        wp.push_back(seconds([&] { writeShapelib(peer, n, contacts); }));
+    }
+    line("write_vs_shapelib", median(wo), median(wp));
+
+    volatile unsigned long sink = readRaw(ours) + readRaw(peer);  // warm the page cache
+    std::vector<double> ro, rs, rp, rr;
+    for (int r = 0; r < runs + 2; ++r) {
+        ro.push_back(seconds([&] { sink = sink + readOurs(ours, true); }));
+        rs.push_back(seconds([&] { sink = sink + readOurs(ours, false); }));
+        rp.push_back(seconds([&] { sink = sink + readShapelib(peer); }));
+        rr.push_back(seconds([&] { sink = sink + readRaw(ours); }));
+    }
+    line("read_vs_shapelib", median(ro), median(rp));
+    line("read_vs_raw", median(ro), median(rr));
+    line("read_shared_vs_shapelib", median(rs), median(rp));
+
+    // One D4APPEND per record (locks, record bytes, header count each time).
+    long m = n / 10;
+    double a = seconds([&] { appendOurs(dir + "/append.dbf", m, contacts); });
+    double b = seconds([&] { writeShapelib(dir + "/append_peer.dbf", m, contacts); });
+    line("append_each_vs_shapelib", a, b);
+    return 0;
+}
