@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "core/dbengine.h"
+#include "engine/lock_set.h"
 #include "engine/tag4.h"
 
 namespace db::mdx {
@@ -183,10 +184,14 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool readOnly,
         error = "cannot open the index " + path + ": " + std::strerror(errno);
         return nullptr;
     }
-    if (f->loadHeader(fields, error) != 0) {
+    // The header and the file size are only consistent while no writer is at work.
+    if (lockRange(f->fd_, kLockByte, 1, false, -1) != LockResult::granted) {
+        error = "cannot lock the index " + path;
         return nullptr;
     }
-    return f;
+    int rc = f->loadHeader(fields, error);
+    unlockRange(f->fd_, kLockByte, 1);
+    return rc == 0 ? std::move(f) : nullptr;
 }
 
 std::vector<TagDef> MdxFile::readDefs(const std::string& path, std::string& error) {

@@ -50,6 +50,10 @@
 
 namespace db::mdx {
 
+/// The index lock: an OFD lock on this byte of the .MDX (past any page); shared while a
+/// handle reads pages, exclusive while it changes the file.
+inline constexpr int64_t kLockByte = 0x40000000;
+
 inline constexpr unsigned kUnit = 512;
 inline constexpr unsigned kPage = 1024;
 inline constexpr unsigned kUnitsPerPage = kPage / kUnit;

@@ -18,7 +18,7 @@
 
 namespace db {
 
-inline constexpr int64_t kMdxLockByte = 0x40000000;
+inline constexpr int64_t kMdxLockByte = mdx::kLockByte;
 
 /// Field layout of a table as the expression compiler takes it.
 std::vector<expr::FieldRef> fieldRefsOf(const Data4& d);

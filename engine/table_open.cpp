@@ -198,6 +198,7 @@ Data4* D4OPEN(Code4& c4, const std::string& path) {
         return nullptr;
     }
     std::string err;
+    fstat(d->fd_, &st);  // again: appends elsewhere grow the file after the size was taken
     int rc = parseHeader(head.data(), want, uint64_t(st.st_size), d->hdr_, err);
     if (rc != 0) {
         setError(c4, rc, d->path_ + ": " + err);
