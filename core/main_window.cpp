@@ -484,8 +484,10 @@ void MainWindow::destroyWindow() {
 }
 
 void MainWindow::storeRectangle() {
-    // Left, top, right and bottom edges of the window frame in screen coordinates.
-    const QRect r = frameGeometry();
+    // Left, top, right and bottom edges of the window in screen coordinates. The frame the
+    // window manager draws around it is left out: its size is not ours and is known only
+    // some time after showing, so only this rectangle comes back exactly at the next start.
+    const QRect r = geometry();
     const int n = app_.instanceNumber;
     const QString section = QStringLiteral("TVxy");
     const QString file = QString::fromLatin1(kSettingsFile);

@@ -63,21 +63,7 @@ void place(MainWindow& w, const StartPlacement& p) {
         }
         return;
     }
-    w.move(p.rect.topLeft());
-    w.resize(p.rect.size());
-}
-
-// After the window is shown its frame is known: make the frame, not the client area, fill
-// the stored rectangle.
-void fitFrame(MainWindow& w, const StartPlacement& p) {
-    if (p.systemDefault)
-        return;
-    const QRect frame = w.frameGeometry();
-    const QSize extra = frame.size() - w.size();
-    if (extra.isEmpty() || extra == QSize(0, 0))
-        return;
-    w.resize(p.rect.size() - extra);
-    w.move(p.rect.topLeft());
+    w.setGeometry(p.rect);
 }
 
 // A quit request: first every open dialog is cancelled (its own loop ends and the code that
@@ -131,7 +117,6 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     }
 
     main->show();
-    fitFrame(*main, placement);
     if (QWidget* heading = main->children().heading)
         heading->setEnabled(true);
     if (RecordListOps* list = main->children().listOps; list && list->rowCount() > 0)

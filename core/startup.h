@@ -23,7 +23,7 @@ QString StartupContactPath(const QStringList& arguments, const QString& currentD
 /// Windowsdefault 1 (it wins) or with neither set, the system's default place and size.
 struct StartPlacement {
     bool systemDefault = true;
-    QRect rect;  // frame rectangle when !systemDefault
+    QRect rect;  // the window's rectangle (without the window manager's frame)
 };
 StartPlacement ComputeStartPlacement(const AppSettings& s, int instance);
 

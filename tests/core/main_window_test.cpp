@@ -315,7 +315,7 @@ TEST_F(MainWindowTest, ExitClosesAndStoresTheRectangle) {
     w.resize(500, 300);
     w.show();
     QApplication::processEvents();
-    const QRect frame = w.frameGeometry();
+    const QRect frame = w.geometry();
     w.WNDPROC(cmd::Exit);
     EXPECT_EQ(tvxy("x2"), S("none"));  // posted, not yet run
     QApplication::processEvents();
