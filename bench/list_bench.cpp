@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/contact_generator.h"
 #include "core/contact_file.h"
 #include "core/contact_schema.h"
 #include "core/dbengine.h"
@@ -38,83 +39,35 @@ constexpr int kRows = 30;  // rows of the list page
 
 // ---- the data ------------------------------------------------------------------------------
 
-struct Person {
-    std::string last, first, company, city, state, phone, title, depart;
-};
-
-Person MakePerson(long i) {
-    static const char* syl[] = {"ka", "lo", "mi", "ne", "ro", "ta", "vu", "be",
-                                "di", "fo", "gu", "ha", "jo", "pe", "sa", "ze"};
-    unsigned long x = static_cast<unsigned long>(i) * 2654435761ul + 12345ul;
-    auto pick = [&x] {
-        x = x * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<unsigned>((x >> 33) & 0xffff);
-    };
-    Person p;
-    for (int k = 0; k < 3; ++k)
-        p.last += syl[pick() % 16];
-    p.last[0] = static_cast<char>(p.last[0] - 'a' + 'A');
-    p.first = std::string(1, static_cast<char>('A' + pick() % 26)) + syl[pick() % 16];
-    p.company = "Company " + std::to_string(pick() % 5000);
-    p.city = "City " + std::to_string(pick() % 300);
-    p.state = "ST" + std::to_string(pick() % 50);
-    p.phone = "555-" + std::to_string(1000000 + i);
-    p.title = (pick() % 2) ? "Mr." : "Ms.";
-    p.depart = "Dept " + std::to_string(pick() % 40);
-    return p;
-}
-
-// Writes the file with the bulk writer, then builds the production index in one pass.
+// The engine benchmarks' generated contacts, then the production index built in one pass.
 void MakeContactFile(const std::string& path) {
-    db::Code4 c4;
-    db::D4INIT(c4);
-    c4.safety = 0;
-    db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), nullptr);
-    if (!d) {
-        std::fprintf(stderr, "create: %s\n", db::E4TEXT(c4));
+    std::string err;
+    if (bench::writeContactFile(path, kRecords, err) != 0) {
+        std::fprintf(stderr, "generate: %s\n", err.c_str());
         std::exit(1);
     }
-    const unsigned width = db::D4RECORD_WIDTH(d);
-    std::vector<unsigned> offset, length;
-    unsigned off = 1;
-    for (const db::Field4Info* f = tv::ContactFields(); f->name; ++f) {
-        const unsigned len = f->type == 'M'   ? 10u
-                             : f->type == 'L' ? 1u
-                                              : static_cast<unsigned>(f->len);
-        offset.push_back(off);
-        length.push_back(len);
-        off += len;
-    }
-    db::File4SeqWrite w;
-    db::FILE4SEQ_WRITE_INIT(w, d, db::D4RECORD_POSITION(d, 1), 1 << 20);
-    std::vector<char> rec(width);
-    for (long i = 1; i <= kRecords; ++i) {
-        std::memset(rec.data(), ' ', width);
-        const Person p = MakePerson(i);
-        auto put = [&](int pos, const std::string& s) {
-            std::memcpy(&rec[offset[pos - 1]], s.data(),
-                        std::min<size_t>(s.size(), length[pos - 1]));
-        };
-        put(1, p.last);
-        put(2, p.company);
-        put(4, p.city);
-        put(5, p.state);
-        put(7, p.phone);
-        put(11, p.title);
-        put(12, p.depart);
-        put(14, p.first);
-        rec[offset[16]] = (i % 7 == 0) ? 'T' : 'F';
-        db::FILE4SEQ_WRITE(w, rec.data(), width);
-    }
-    db::FILE4SEQ_WRITE_FLUSH(w);
-    db::D4RECCOUNT_SET(d, kRecords);
-    db::D4UPDATE_HEADER(d, 1, 1);
-    if (db::I4CREATE(d, nullptr, tv::ContactTags()) != 0) {
+    db::Code4 c4;
+    db::D4INIT(c4);
+    c4.autoOpen = 0;
+    db::Data4* d = db::D4OPEN(c4, path);
+    if (!d || db::I4CREATE(d, nullptr, tv::ContactTags()) != 0) {
         std::fprintf(stderr, "index: %s\n", db::E4TEXT(c4));
         std::exit(1);
     }
     db::D4CLOSE_ALL(c4);
     db::D4INIT_UNDO(c4);
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(std::string s) {
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
 }
 
 // The same data in SQLite, with an index for the name order (the key the NAME_T tag has).
@@ -134,16 +87,17 @@ void MakeSqlite(const std::string& path) {
                        "INSERT INTO contacts(lname,company,city,state,phone,title,depart,fname,"
                        "ismemo,name_key) VALUES(?,?,?,?,?,?,?,?,?,?)",
                        -1, &ins, nullptr);
-    for (long i = 1; i <= kRecords; ++i) {
-        const Person p = MakePerson(i);
-        std::string key = p.last + " " + p.first;
-        for (char& c : key)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const std::string* cols[] = {&p.last,  &p.company, &p.city,   &p.state,
-                                     &p.phone, &p.title,   &p.depart, &p.first};
+    bench::Contact c;
+    for (long i = 0; i < kRecords; ++i) {
+        bench::generateContact(static_cast<uint64_t>(i), c);
+        // Field positions from 1: LNAME 1, COMPANY 2, CITY 4, STATE 5, PHONE 7, TITLE 11,
+        // DEPART 12, FNAME 14, ISMEMO 17.
+        const int cols[] = {1, 2, 4, 5, 7, 11, 12, 14};
         for (int k = 0; k < 8; ++k)
-            sqlite3_bind_text(ins, k + 1, cols[k]->c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(ins, 9, i % 7 == 0);
+            sqlite3_bind_text(ins, k + 1, c.field[static_cast<size_t>(cols[k] - 1)].c_str(), -1,
+                              SQLITE_TRANSIENT);
+        sqlite3_bind_int(ins, 9, c.field[16] == "T");
+        const std::string key = Upper(Trim(c.field[0])) + " " + Upper(Trim(c.field[13]));
         sqlite3_bind_text(ins, 10, key.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(ins);
         sqlite3_reset(ins);
@@ -276,7 +230,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const char* dirEnv = std::getenv("BENCH_DIR");
-    const fs::path dir = dirEnv ? fs::path(dirEnv) : fs::path("/tmp/telvora-bench");
+    const fs::path dir = argc > 1 ? fs::path(argv[1])
+                         : dirEnv ? fs::path(dirEnv)
+                                  : fs::path("/tmp/telvora-bench");
     fs::create_directories(dir);
     const std::string dbf = (dir / "LIST1M.DBF").string();
     const std::string sql = (dir / "list1m.sqlite").string();
@@ -333,8 +289,11 @@ int main(int argc, char** argv) {
         "list_show_vs_engine", [&] { list.ShowFromRecord(targets[ti++ % targets.size()]); },
         [&] { engine.pageFrom(targets[tj++ % targets.size()]); }, 256);
 
-    // Three letters typed in a row, each sought and its page shown; the burst then ends.
-    const char* letters = "MIK";
+    // Three letters typed in a row, each sought and its page shown; the burst then ends. They
+    // begin the name of the first record, so every step finds a record.
+    db::D4GO(file.data, 1);
+    const std::string name = Upper(db::F4STR(db::D4FIELD_J(file.data, 1)));
+    const char letters[4] = {name[0], name[1], name[2], 0};
     Compare(
         "list_typeahead_vs_engine",
         [&] {

@@ -235,7 +235,7 @@ void RecordList::RecomputeLayout() {
         if (view_)
             view_->layoutBars();
     }
-    if (horizontalExtent_ == 0)
+    if (horizontalExtent_ == 0 && data())  // set once, when a file is open
         SetHorizontalExtent();
     lineHeight_ = std::max(1, QFontMetrics(font_).height());
     RowCount = clientHeight_ / lineHeight_;

@@ -52,6 +52,8 @@ class RecordListWidget : public QWidget, public RecordListView {
     void mouseMoveEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     void changeEvent(QEvent*) override;
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
     bool focusNextPrevChild(bool) override { return false; }  // Tab is the list's key
 
   private:
