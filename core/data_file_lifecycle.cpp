@@ -344,10 +344,7 @@ bool StartContactFile() {
     ContactFile& cf = app.contactFile;
     EngineInit();
     cf.path = app.contactPath.isEmpty() ? DefaultContactPath(QDir::currentPath()) : app.contactPath;
-    if (!OpenContactFile(true)) {
-        StringBox(recordList(), 9, res::kCaptionError, ui::MB_ICONSTOP);
-        return false;
-    }
+    if (!OpenContactFile(true)) return false;
     if (app.contactHooks)
         app.contactHooks->readFirstLast();
     return true;

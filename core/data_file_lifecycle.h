@@ -57,10 +57,10 @@ void LoadFileState();
 /// Enables (writable) or greys (read-only) the commands and buttons that change the file.
 void SetReadOnlyUi(bool writable);
 
-/// Start-up: EngineInit, then open and check ContactFile.path (the command line's path or
-/// "TELVORA.DBF" in the current directory, see DefaultContactPath); with a file that cannot
-/// be used, string 9 is shown and false comes back (the program ends). On success the list
-/// reads the first and last record of the order.
+/// Start-up: EngineInit, then open and check the path given on the command line
+/// (App::contactPath), or "TELVORA.DBF" in the current directory when there is none. False
+/// when the file cannot be used (the check's messages shown; the caller ends the program
+/// with string 9). On success the list reads the first and last record of the order.
 bool StartContactFile();
 
 /// Shutdown: saves the view state, closes every file and releases the engine context.

@@ -38,19 +38,14 @@ void AddRecentFile(const QString& path) {
             return;
     if (files[0].isEmpty() && h)
         h->appendRecentSeparator();
-    for (int i = 0; i < kRecentCount; ++i) {
-        if (files[i].isEmpty()) {
-            files[i] = path;
-            writeKey(i, path);
-            if (h)
-                h->setRecentItem(kRecentFirstCommand + i, RecentFileLabel(i, path));
-            return;
-        }
-    }
+    // Newest first, oldest last: the list moves down one and the oldest entry falls out
+    // when all four are filled.
     for (int i = kRecentCount - 1; i > 0; --i)
         files[i] = files[i - 1];
     files[0] = path;
     for (int i = 0; i < kRecentCount; ++i) {
+        if (files[i].isEmpty())
+            continue;
         writeKey(i, files[i]);
         if (h)
             h->setRecentItem(kRecentFirstCommand + i, RecentFileLabel(i, files[i]));

@@ -16,10 +16,10 @@ QString RecentFileLabel(int entry, const QString& path);
 /// filled entry.
 void BuildRecentFileMenu();
 
-/// After a successful open of `path`: a path already listed changes nothing; else the
-/// first empty entry takes it (key written, item appended), or with all four filled the
-/// entries shift down (the oldest falls out), `path` becomes entry 0, all four keys are
-/// written and the items relabelled.
+/// After a successful open of `path`: a path already listed changes nothing; otherwise it
+/// becomes entry 0 and the others move down one (with all four filled, the oldest falls
+/// out); the keys of the filled entries are written and their menu items appended or
+/// relabelled.
 void AddRecentFile(const QString& path);
 
 }  // namespace tv

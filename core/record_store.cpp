@@ -76,6 +76,9 @@ long AppendContact() {
     if (!d)
         return 0;
     db::D4APPEND_START(d, 0);
+    // The buffer starts as a copy of the current record, deletion mark included; a new
+    // contact is never born deleted.
+    db::D4RECALL(d);
     AssignContactFields();
     long recno = 0;
     if (db::D4APPEND(d) == 0)

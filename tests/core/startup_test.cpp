@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "core/contact_schema.h"
 #include "core/settings.h"
 #include "platform/profile.h"
 #include "tests/support/test_env.h"
@@ -98,6 +99,14 @@ class StartupTest : public ::testing::Test {
         setenv("XDG_RUNTIME_DIR", (testenv::testDir() / "run").c_str(), 1);
         fs::create_directories(testenv::testDir() / "run");
         fs::remove(testenv::settingsDir() / "TVPX.INI");
+        // The programs open TELVORA.DBF in their current directory, this test's directory.
+        if (!fs::exists(testenv::testDir() / "TELVORA.DBF")) {
+            db::Code4 c4;
+            db::D4INIT(c4);
+            db::D4CREATE(c4, (testenv::testDir() / "TELVORA.DBF").string(), ContactFields(),
+                         ContactTags());
+            db::D4CLOSE_ALL(c4);
+        }
     }
 };
 

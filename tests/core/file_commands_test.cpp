@@ -1,0 +1,275 @@
+// Switching the contact file: New, Open, the recent files, the import/export file choice,
+// and start-up in a directory without a contact file.
+#include <unistd.h>
+
+#include <QDir>
+#include <fstream>
+
+#include "core/contact_schema.h"
+
+#include "core/data_file_lifecycle.h"
+#include "core/file_commands.h"
+#include "core/read_only_ui.h"
+#include "core/recent_files.h"
+#include "core/record_store.h"
+#include "platform/profile.h"
+#include "tests/core/contact_fixture.h"
+#include "tests/core/peer_process.h"
+
+using namespace testenv;
+namespace fs = std::filesystem;
+
+namespace {
+
+ui::FileChoice choose(const fs::path& p) {
+    return {QString::fromStdString(p.string()), 0};
+}
+
+QString recentKey(int i) {
+    return profile::GetPrivateProfileString(QStringLiteral("File"), QStringLiteral("File%1").arg(i),
+                                            QString(), 260, QStringLiteral("TVPX.INI"));
+}
+
+}  // namespace
+
+class FileCommands : public ContactTest {
+  protected:
+    fs::path first = file("FIRST.DBF");
+    void SetUp() override {
+        MakeContactFile(first, {{{"LNAME", "Archer"}}});
+        ASSERT_TRUE(open(first));
+    }
+    std::string openPath() const { return app.contactFile.openPath(); }
+};
+
+TEST_F(FileCommands, NewCreatesAnEmptyContactFile) {
+    ui.files = {choose(file("fresh"))};  // no extension typed
+    EXPECT_EQ(tv::NewFileCommand(), 1);
+    EXPECT_EQ(openPath(), file("fresh.DBF").string());
+    EXPECT_EQ(db::D4NUM_FIELDS(app.contactFile.data), 19);
+    EXPECT_EQ(app.contactFile.total, 0u);
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests[0].caption, QStringLiteral("Telvora - Create New Data File"));
+    EXPECT_EQ(ui.fileRequests[0].startPath, QDir::currentPath());
+    EXPECT_EQ(ui.fileRequests[0].filters, (QStringList{QStringLiteral("Telvora Files(*.DBF *.dbf)"),
+                                                       QStringLiteral("All Files(*.*)")}));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FileCommands, NewReplacesAFileNobodyUses) {
+    const fs::path old = file("OLD.DBF");
+    MakeContactFile(old, {{{"LNAME", "Gone"}}});
+    ui.files = {choose(old)};
+    EXPECT_EQ(tv::NewFileCommand(), 1);
+    EXPECT_EQ(openPath(), old.string());
+    EXPECT_EQ(tv::CountContacts(), 0u);
+}
+
+TEST_F(FileCommands, NewOverAFileAnotherProcessHoldsKeepsTheOldFile) {
+    const fs::path held = file("HELD.DBF");
+    MakeContactFile(held, {{{"LNAME", "Kept"}}});
+    PeerProcess peer({"hold", held.string(), "shared"});
+    ASSERT_EQ(peer.readLine(), "open");
+    ui.files = {choose(held)};
+    EXPECT_EQ(tv::NewFileCommand(), 0);
+    ASSERT_EQ(boxTexts(), std::vector<QString>{S(54)});
+    EXPECT_EQ(ui.boxes[0].flags, unsigned(ui::MB_ICONEXCLAMATION));
+    EXPECT_EQ(openPath(), first.string());
+    EXPECT_EQ(tv::CountContacts(), 1u);
+    peer.finish();
+    EXPECT_EQ(RecordsInOrder(held, "NAME_T"), std::vector<long>{1});  // untouched
+}
+
+TEST_F(FileCommands, NewCancelledChangesNothing) {
+    EXPECT_EQ(tv::NewFileCommand(), 0);
+    EXPECT_EQ(openPath(), first.string());
+}
+
+TEST_F(FileCommands, OpenRefusesTheLogFileInAnyLetterCase) {
+    for (const char* name : {"TVLOG.DBF", "tvlog.dbf", "sub/TvLog.Dbf"}) {
+        SCOPED_TRACE(name);
+        ui.boxes.clear();
+        ui.files = {choose(file(name))};
+        EXPECT_EQ(tv::OpenFileCommand(), 0);
+        const QString lowered = QString::fromStdString(file(name).string()).toLower();
+        ASSERT_EQ(boxTexts(),
+                  std::vector<QString>{QStringLiteral("This file ") + lowered +
+                                       QStringLiteral(" is the Telvora log file,\nand "
+                                                      "NOT useable as a Telvora data file.")});
+        EXPECT_EQ(ui.boxes[0].caption, S(44));
+        EXPECT_EQ(openPath(), first.string());
+    }
+}
+
+TEST_F(FileCommands, OpenKeepsTheLetterCaseOfTheChosenPath) {
+    const fs::path other = file("Other.DBF");
+    MakeContactFile(other, {{{"LNAME", "A"}}, {{"LNAME", "B"}}});
+    ui.files = {choose(other)};
+    EXPECT_EQ(tv::OpenFileCommand(), 1);
+    EXPECT_EQ(openPath(), other.string());
+    EXPECT_EQ(app.contactFile.total, 2u);
+    EXPECT_EQ(ui.fileRequests[0].caption, QStringLiteral("Telvora - Open File"));
+    EXPECT_EQ(recentKey(0), qpath(other));
+    EXPECT_EQ(app.settings.File[0], qpath(other));
+    EXPECT_EQ(hooks.separators, 1);
+    EXPECT_EQ(hooks.recentItems[104], tv::RecentFileLabel(0, qpath(other)));
+}
+
+TEST_F(FileCommands, AFileThatFailsTheCheckBringsBackThePreviousOne) {
+    const fs::path junk = file("JUNK.DBF");
+    MakeTable(junk, tv::ContactFields() + 1, nullptr);  // 18 fields
+    ui.files = {choose(junk)};
+    EXPECT_EQ(tv::OpenFileCommand(), 1);
+    EXPECT_EQ(boxTexts(), std::vector<QString>{S(51)});
+    EXPECT_EQ(openPath(), first.string());
+    EXPECT_TRUE(app.settings.File[0].isEmpty());
+}
+
+TEST_F(FileCommands, AFifthFileShiftsTheRecentList) {
+    std::vector<QString> opened;
+    for (int i = 1; i <= 5; ++i) {
+        const fs::path f = file("F" + std::to_string(i) + ".DBF");
+        MakeContactFile(f);
+        ui.files = {choose(f)};
+        ASSERT_EQ(tv::OpenFileCommand(), 1);
+        opened.push_back(qpath(f));
+    }
+    // Newest first; F5 pushed F1, the first file opened, out.
+    const QString expected[] = {opened[4], opened[3], opened[2], opened[1]};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(app.settings.File[i], expected[i]) << i;
+        EXPECT_EQ(recentKey(i), expected[i]) << i;
+        EXPECT_EQ(hooks.recentItems[104 + i], tv::RecentFileLabel(i, expected[i])) << i;
+    }
+    EXPECT_EQ(hooks.separators, 1);
+    // Opening one that is listed changes nothing.
+    ui.files = {choose(file("F3.DBF"))};
+    ASSERT_EQ(tv::OpenFileCommand(), 1);
+    EXPECT_EQ(app.settings.File[0], opened[4]);
+}
+
+TEST_F(FileCommands, RecentEntriesOpenAndTheOpenOneIsReported) {
+    const fs::path second = file("SECOND.DBF");
+    MakeContactFile(second, {{{"LNAME", "B"}}, {{"LNAME", "C"}}});
+    app.settings.File[0] = qpath(second);
+    app.settings.File[1] = qpath(first);
+    hooks.calls.clear();
+    EXPECT_EQ(tv::OpenRecentCommand(0), 1);
+    EXPECT_EQ(openPath(), second.string());
+    EXPECT_EQ(hooks.calls,
+              (std::vector<std::string>{"clearAndRepaintList", "readFirstLast", "fillFromTop",
+                                        "statusChanged", "selectRow 0"}));
+    EXPECT_EQ(app.statusText, QStringLiteral("Total number of records. 2"));
+    EXPECT_EQ(tv::OpenRecentCommand(0), 0);
+    ASSERT_EQ(boxTexts(), std::vector<QString>{S(43) + QStringLiteral(" ") + qpath(second)});
+    EXPECT_EQ(ui.boxes[0].caption, S(44));
+    EXPECT_EQ(openPath(), second.string());
+}
+
+TEST_F(FileCommands, ARecentEntryThatIsGoneBringsBackThePreviousFile) {
+    app.settings.File[0] = qpath(file("GONE.DBF"));
+    ui.answers = {ui::IDOK, ui::IDNO};  // do not create it
+    EXPECT_EQ(tv::OpenRecentCommand(0), 0);
+    EXPECT_EQ(openPath(), first.string());
+    EXPECT_FALSE(fs::exists(file("GONE.DBF")));
+}
+
+TEST(RecentFileLabel, ShortensLongPaths) {
+    EXPECT_EQ(tv::RecentFileLabel(0, QStringLiteral("/d/TELVORA.DBF")),
+              QStringLiteral("&1 /d/TELVORA.DBF"));
+    const QString p25 = QStringLiteral("/abcdefghijklmnopqrstu.DB");  // 25 characters
+    ASSERT_EQ(p25.size(), 25);
+    EXPECT_EQ(tv::RecentFileLabel(3, p25), QStringLiteral("&4 ") + p25);
+    const QString p26 = QStringLiteral("/home/user/data/telvora.dbf");
+    EXPECT_EQ(tv::RecentFileLabel(1, p26), QStringLiteral("&2 /ho.../user/data/telvora.dbf"));
+}
+
+TEST_F(FileCommands, ChoosingImportAndExportFiles) {
+    ui.files = {choose(file("in")), {}, choose(file("out.txt"))};
+    std::ofstream(file("in.TXT")) << "x";
+    auto in = tv::ChooseImportFile(tv::OFN_PATHMUSTEXIST | tv::OFN_FILEMUSTEXIST,
+                                   QStringLiteral("Delimited ASCII File Import"));
+    ASSERT_TRUE(in.has_value());
+    EXPECT_EQ(*in, qpath(file("in.TXT")));
+    EXPECT_EQ(app.exchangePath, *in);
+    EXPECT_FALSE(tv::ChooseExportFile(QStringLiteral("Delimited ASCII Export Data")).has_value());
+    auto out = tv::ChooseExportFile(QStringLiteral("Fixed lenght ASCII Export Data"));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, qpath(file("out.txt")));
+    ASSERT_EQ(ui.fileRequests.size(), 3u);
+    EXPECT_EQ(ui.fileRequests[0].caption, QStringLiteral("Delimited ASCII File Import"));
+    EXPECT_EQ(ui.fileRequests[0].filters, (QStringList{QStringLiteral("Import File(*.TXT *.txt)"),
+                                                       QStringLiteral("All Files(*.*)")}));
+    EXPECT_EQ(ui.fileRequests[2].filters, (QStringList{QStringLiteral("Export File(*.TXT *.txt)"),
+                                                       QStringLiteral("All Files(*.*)")}));
+}
+
+TEST_F(FileCommands, ReadOnlyFilesGreyTheWritingCommands) {
+    std::map<int, bool> enabled;
+    for (int id : tv::kWritingCommands)
+        app.readOnlyUi.addCommand(id, [&enabled, id](bool on) { enabled[id] = on; });
+    for (int id : tv::kWritingButtons)
+        app.readOnlyUi.addButton(id, [&enabled, id](bool on) { enabled[-id] = on; });
+    ASSERT_EQ(enabled.size(), 10u);
+    for (auto [id, on] : enabled)
+        EXPECT_TRUE(on) << id;
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    const fs::path ro = file("RO.DBF");
+    MakeContactFile(ro, {{{"LNAME", "A"}}});
+    for (const fs::path& f : {ro, file("RO.MDX"), file("RO.DBT")})
+        if (fs::exists(f))
+            fs::permissions(f, fs::perms::owner_read | fs::perms::group_read);
+    ui.files = {choose(ro), choose(first)};
+    ASSERT_EQ(tv::OpenFileCommand(), 1);
+    EXPECT_EQ(openPath(), ro.string());
+    EXPECT_TRUE(app.contactFile.readOnly);
+    for (auto [id, on] : enabled)
+        EXPECT_FALSE(on) << id;
+    ASSERT_EQ(tv::OpenFileCommand(), 1);
+    EXPECT_FALSE(app.contactFile.readOnly);
+    for (auto [id, on] : enabled)
+        EXPECT_TRUE(on) << id;
+}
+
+class StartUp : public ContactTest {};
+
+TEST_F(StartUp, AsksToCreateTelvoraDbfInAnEmptyDirectory) {
+    const fs::path dir = file("empty");
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    ui.answers = {ui::IDOK, ui::IDYES};
+    ASSERT_TRUE(tv::StartContactFile());
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, S(50));
+    EXPECT_EQ(ui.boxes[1].text,
+              QStringLiteral("Unable to open Telvora data file ") + QDir::currentPath() +
+                  QStringLiteral("/TELVORA.DBF") +
+                  QStringLiteral("\nWould you like for Telvora to create a new data file?"));
+    EXPECT_TRUE(fs::exists(dir / "TELVORA.DBF"));
+    EXPECT_EQ(hooks.calls, std::vector<std::string>{"readFirstLast"});
+    tv::ShutdownContactFile();
+    EXPECT_EQ(fs::file_size(home() / "tvpxcfg.dat"), 743u);
+}
+
+TEST_F(StartUp, OpensExactlyTheCommandLinePath) {
+    MakeContactFile(file("named.dbf"));
+    MakeContactFile(file("TELVORA.DBF"), {{{"LNAME", "A"}}});
+    app.contactPath = qpath(file("named.dbf"));
+    ASSERT_TRUE(tv::StartContactFile());
+    EXPECT_EQ(app.contactFile.openPath(), file("named.dbf").string());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(StartUp, FailsWhenTheFileCannotBeUsed) {
+    MakeTable(file("TELVORA.DBF"), tv::ContactFields() + 1, nullptr);
+    EXPECT_FALSE(tv::StartContactFile());
+    EXPECT_EQ(boxTexts(), std::vector<QString>{S(51)});
+    EXPECT_EQ(app.contactFile.data, nullptr);
+}
+
+TEST(DefaultContactPath, NoDoubledSeparatorAtTheRoot) {
+    EXPECT_EQ(tv::DefaultContactPath(QStringLiteral("/")), QStringLiteral("/TELVORA.DBF"));
+    EXPECT_EQ(tv::DefaultContactPath(QStringLiteral("/home/a")),
+              QStringLiteral("/home/a/TELVORA.DBF"));
+}

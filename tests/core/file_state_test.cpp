@@ -1,0 +1,200 @@
+// The per-file state file tvpxcfg.dat: its byte layout, one record per data path, and the
+// view state of each data file coming back when that file is opened again.
+#include <QFile>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "core/data_file_lifecycle.h"
+#include "core/file_state.h"
+#include "core/sort_order.h"
+#include "tests/core/contact_fixture.h"
+#include "tests/core/peer_process.h"
+
+using namespace testenv;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t le32(const std::string& b, std::size_t at) {
+    auto u = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(b[at + i])); };
+    return u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
+}
+std::uint16_t le16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      static_cast<unsigned char>(b[at + 1]) << 8);
+}
+// The NUL-terminated text in a slot, and whether the rest of the slot is zero.
+std::string slotText(const std::string& b, std::size_t at, std::size_t size, bool* restZero) {
+    std::string s(b.c_str() + at, strnlen(b.data() + at, size));
+    *restZero = true;
+    for (std::size_t i = at + s.size(); i < at + size; ++i)
+        if (b[i] != 0)
+            *restZero = false;
+    return s;
+}
+
+}  // namespace
+
+// Every test below has a program directory of its own.
+class FileStateFile : public ContactTest {
+  protected:
+    fs::path stateFile() const { return home() / "tvpxcfg.dat"; }
+};
+
+TEST(FileStateFormat, DefaultsAndLayout) {
+    tv::FileViewState s;
+    s.history = {"Arch", std::string(50, 'x'), "", "after an empty one"};
+    s.columns.edges[6] = -5;
+    s.columns.dragMarks[2] = 0xBEEF;
+    auto r = tv::EncodeFileState("/data/TELVORA.DBF", s);
+    const std::string b(r.data(), r.size());
+    ASSERT_EQ(b.size(), 743u);
+    bool zero = false;
+    EXPECT_EQ(slotText(b, 0, 261, &zero), "/data/TELVORA.DBF");
+    EXPECT_TRUE(zero);
+    const std::int32_t edges[] = {117, 317, 472, 583, 628, 733, -5};
+    const std::uint16_t fields[] = {0, 10, 1, 3, 4, 6, 11};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(static_cast<std::int32_t>(le32(b, 261 + 4 * i)), edges[i]) << i;
+        EXPECT_EQ(le16(b, 289 + 2 * i), i == 2 ? 0xBEEF : 0) << i;
+        EXPECT_EQ(le16(b, 303 + 2 * i), fields[i]) << i;
+    }
+    EXPECT_EQ(slotText(b, 317, 10, &zero), "NAME_T");
+    EXPECT_EQ(slotText(b, 327, 10, &zero), "NAME_T");
+    EXPECT_EQ(le16(b, 337), 1);
+    EXPECT_EQ(le16(b, 339), 0);
+    EXPECT_EQ(le16(b, 341), 0);
+    EXPECT_EQ(slotText(b, 343, 40, &zero), "Arch");
+    EXPECT_EQ(slotText(b, 383, 40, &zero), std::string(39, 'x'));  // cut to 39 and a NUL
+    for (std::size_t i = 423; i < 743; ++i)
+        ASSERT_EQ(b[i], 0) << i;  // nothing past an empty entry
+
+    std::string path;
+    tv::FileViewState back;
+    tv::DecodeFileState(r.data(), path, back);
+    EXPECT_EQ(path, "/data/TELVORA.DBF");
+    EXPECT_EQ(back.columns, s.columns);
+    EXPECT_EQ(back.history, (std::vector<std::string>{"Arch", std::string(39, 'x')}));
+}
+
+TEST(FileStateFormat, ColumnContentsOutsideTheListFallBackToTheDefault) {
+    tv::FileViewState s;
+    s.columns.choices = {12, 13, 200, 0, 0, 0, 0};
+    auto r = tv::EncodeFileState("/x.dbf", s);
+    std::string path;
+    tv::FileViewState back;
+    tv::DecodeFileState(r.data(), path, back);
+    EXPECT_EQ(back.columns.choices, (std::array<std::uint16_t, 7>{12, 10, 1, 0, 0, 0, 0}));
+}
+
+TEST_F(FileStateFile, OneRecordPerPathFoundWithoutRegardToCaseNeverRemoved) {
+    const QString f = tv::FileStatePath();
+    EXPECT_EQ(fs::path(f.toStdString()), stateFile());
+    tv::FileViewState a, b;
+    a.sortTag = "CITY_T";
+    b.sortTag = "STATE_T";
+    b.history = {"Ba"};
+    ASSERT_TRUE(tv::StoreFileState(f, "/d/A.DBF", a));
+    ASSERT_TRUE(tv::StoreFileState(f, "/d/B.DBF", b));
+    a.speedTag = "COMPANY_T";
+    ASSERT_TRUE(tv::StoreFileState(f, "/d/a.dbf", a));  // the same record as /d/A.DBF
+    EXPECT_EQ(fs::file_size(stateFile()), 2 * 743u);
+    EXPECT_EQ(tv::FindFileState(f, "/D/A.DBF"), a);
+    EXPECT_EQ(tv::FindFileState(f, "/d/B.DBF"), b);
+    // The record now holds the path as it was last stored.
+    EXPECT_EQ(readAll(stateFile()).substr(0, 9), std::string("/d/a.dbf\0", 9));
+    // A file never stored: the defaults.
+    EXPECT_EQ(tv::FindFileState(f, "/d/C.DBF"), tv::FileViewState{});
+}
+
+TEST_F(FileStateFile, MissingStateFileGivesDefaults) {
+    EXPECT_EQ(tv::FindFileState(tv::FileStatePath(), "/d/A.DBF"), tv::FileViewState{});
+}
+
+class FileStateOfDataFiles : public FileStateFile {};
+
+TEST_F(FileStateOfDataFiles, EachDataFileComesBackWithItsOwnState) {
+    const fs::path a = file("A.DBF");
+    const fs::path b = file("B.DBF");
+    MakeContactFile(
+        a, {{{"LNAME", "Archer"}, {"CITY", "Zug"}}, {{"LNAME", "Baker"}, {"CITY", "Aarau"}}});
+    MakeContactFile(
+        b, {{{"LNAME", "Archer"}, {"STATE", "ZH"}}, {{"LNAME", "Baker"}, {"STATE", "BE"}}});
+
+    tv::FileViewState aView, bView;
+    aView.columns.edges = {100, 200, 300, 400, 500, 600, 700};
+    aView.columns.choices = {0, 1, 2, 3, 4, 5, 6};
+    aView.history = {"Ar", "Ba"};
+    aView.numberBusiness = 0;
+    aView.numberResidence = 1;
+    bView.columns.dragMarks = {1, 0, 0, 0, 0, 0, 1};
+    bView.history = {"Zed"};
+    bView.speedTag = "COMPANY_T";
+
+    ASSERT_TRUE(open(a));
+    EXPECT_EQ(hooks.lastApplied, tv::FileViewState{});  // never opened before: defaults
+    EXPECT_EQ(hooks.checkedSortItem(), 2430);
+    tv::ChangeSortOrder(3);  // City
+    hooks.collect = true;
+    hooks.toCollect = aView;
+    hooks.toCollect.sortTag = "CITY_T";
+    tv::CloseContactFile();
+
+    hooks.collect = false;
+    ASSERT_TRUE(open(b));
+    EXPECT_EQ(hooks.lastApplied, tv::FileViewState{});
+    tv::ChangeSortOrder(4);  // State
+    hooks.collect = true;
+    hooks.toCollect = bView;
+    hooks.toCollect.sortTag = "STATE_T";
+    tv::CloseContactFile();
+    hooks.collect = false;
+
+    ASSERT_TRUE(open(a));
+    EXPECT_EQ(app.contactFile.view.sortTag, "CITY_T");
+    EXPECT_EQ(hooks.checkedSortItem(), 2444);
+    EXPECT_STREQ(db::T4ALIAS(db::D4TAG_SELECTED(app.contactFile.data)), "CITY_T");
+    aView.sortTag = "CITY_T";
+    EXPECT_EQ(hooks.lastApplied, aView);
+    tv::CloseContactFile();
+
+    ASSERT_TRUE(open(b));
+    EXPECT_EQ(hooks.checkedSortItem(), 2446);
+    bView.sortTag = "STATE_T";
+    EXPECT_EQ(hooks.lastApplied, bView);
+    EXPECT_EQ(fs::file_size(stateFile()), 2 * 743u);
+}
+
+TEST_F(FileStateOfDataFiles, StateWrittenByOneRunIsReadByTheNext) {
+    const fs::path a = file("TELVORA.DBF");
+    MakeContactFile(a, {{{"LNAME", "Archer"}}});
+    {
+        PeerProcess run({"state", a.string(), "6", "Arc", "Bak"});
+        ASSERT_EQ(run.readLine(), "saved");
+        EXPECT_EQ(run.finish(), 0);
+    }
+    const std::string bytes = readAll(stateFile());
+    ASSERT_EQ(bytes.size(), 743u);
+    bool zero = false;
+    EXPECT_EQ(slotText(bytes, 0, 261, &zero), a.string());
+    EXPECT_TRUE(zero);
+    EXPECT_EQ(slotText(bytes, 327, 10, &zero), "LOCAL_T");
+    EXPECT_EQ(slotText(bytes, 317, 10, &zero), "NAME_T");
+    EXPECT_EQ(le32(bytes, 261), 117u);
+    EXPECT_EQ(le16(bytes, 303 + 2), 10);
+    EXPECT_EQ(le16(bytes, 337), 1);
+    EXPECT_EQ(slotText(bytes, 343, 40, &zero), "Arc");
+    EXPECT_EQ(slotText(bytes, 383, 40, &zero), "Bak");
+    EXPECT_EQ(slotText(bytes, 423, 40, &zero), "");
+
+    ASSERT_TRUE(open(a));
+    EXPECT_EQ(app.contactFile.view.sortTag, "LOCAL_T");
+    EXPECT_EQ(hooks.checkedSortItem(), 2449);
+    EXPECT_EQ(hooks.lastApplied.history, (std::vector<std::string>{"Arc", "Bak"}));
+}

@@ -1,0 +1,93 @@
+#include "tests/core/peer_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/support/test_env.h"
+
+namespace testenv {
+
+PeerProcess::PeerProcess(const std::vector<std::string>& args) {
+    signal(SIGPIPE, SIG_IGN);  // a peer that ended makes send() fail, not the test die
+    int toPeer[2];
+    int fromPeer[2];
+    // Close-on-exec, so that a later peer does not inherit this one's pipe ends and keep it
+    // from ever seeing the end of its input.
+    if (pipe2(toPeer, O_CLOEXEC) != 0 || pipe2(fromPeer, O_CLOEXEC) != 0)
+        std::abort();
+    const std::string program = buildPath("contact_peer").string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ < 0)
+        std::abort();
+    if (pid_ == 0) {
+        dup2(toPeer[0], 0);
+        dup2(fromPeer[1], 1);
+        close(toPeer[0]);
+        close(toPeer[1]);
+        close(fromPeer[0]);
+        close(fromPeer[1]);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(toPeer[0]);
+    close(fromPeer[1]);
+    in_ = toPeer[1];
+    out_ = fromPeer[0];
+}
+
+PeerProcess::~PeerProcess() {
+    if (pid_ > 0) {
+        finish();
+    }
+    if (out_ >= 0)
+        close(out_);
+}
+
+std::string PeerProcess::readLine() {
+    for (;;) {
+        auto nl = buffer_.find('\n');
+        if (nl != std::string::npos) {
+            std::string line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return line;
+        }
+        char chunk[256];
+        ssize_t n = read(out_, chunk, sizeof chunk);
+        if (n <= 0) {
+            std::string rest;
+            rest.swap(buffer_);
+            return rest;
+        }
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+void PeerProcess::send(const std::string& line) {
+    std::string l = line + "\n";
+    if (write(in_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) {
+        // The peer has gone; its next readLine gives "" and the test fails there.
+    }
+}
+
+int PeerProcess::finish() {
+    if (pid_ <= 0)
+        return -1;
+    if (in_ >= 0)
+        close(in_);
+    in_ = -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace testenv

@@ -1,0 +1,148 @@
+// The record store on a real contact file: appends, deletes and recalls against the sort
+// orders, notes, record locks held by a second process, packing.
+#include <cstring>
+
+#include "core/data_file_lifecycle.h"
+#include "core/record_store.h"
+#include "tests/core/contact_fixture.h"
+#include "tests/core/peer_process.h"
+
+using namespace testenv;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<Fields> kThree = {
+    {{"LNAME", "Carter"}, {"FNAME", "Cy"}, {"MEMO", "call after noon"}, {"ISMEMO", "T"}},
+    {{"LNAME", "Archer"}, {"FNAME", "Ann"}},
+    {{"LNAME", "Baker"}, {"FNAME", "Bo"}},
+};
+
+}  // namespace
+
+class RecordStore : public ContactTest {
+  protected:
+    fs::path p = file("TELVORA.DBF");
+    void SetUp() override {
+        MakeContactFile(p, kThree);
+        ASSERT_TRUE(open(p));
+    }
+};
+
+TEST_F(RecordStore, AppendsWithoutTheNoteOfTheCurrentRecord) {
+    tv::ReadContact(1);  // stands on the record with a note
+    ASSERT_STREQ(app.contactRecord.LNAME, "Carter");
+    std::strcpy(app.contactRecord.LNAME, "Dunn");
+    app.contactRecord.ISMEMO = 'F';
+    long recno = tv::AppendContact();
+    EXPECT_EQ(recno, 4);
+    EXPECT_EQ(tv::CountContacts(), 4u);
+    EXPECT_EQ(app.restingStatusText, QStringLiteral("Total number of records. 4"));
+    const char* note = tv::ReadNote(recno);
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note, "");
+    EXPECT_STREQ(tv::ReadNote(1), "call after noon");
+    tv::CloseContactFile();
+    EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{2, 3, 1, 4}));
+}
+
+TEST_F(RecordStore, DeletedRecordsLeaveTheOrdersButCountUntilPacked) {
+    tv::DeleteContact(2);
+    EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{3, 1}));
+    EXPECT_EQ(RecordsInOrder(p, "DELETED_T"), (std::vector<long>{2}));
+    EXPECT_EQ(tv::CountContacts(), 3u);
+    tv::RecallContact(2);
+    // Seen by another context at once: the recall is written, not left in a buffer.
+    EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{2, 3, 1}));
+    EXPECT_TRUE(RecordsInOrder(p, "DELETED_T").empty());
+}
+
+TEST_F(RecordStore, DeletingARecordNumberPastTheEndChangesNothing) {
+    tv::ReadContact(3);
+    tv::DeleteContact(99);
+    EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{2, 3, 1}));
+}
+
+TEST_F(RecordStore, NotesAreWrittenAtOnce) {
+    tv::WriteNote(3, "bring the contract");
+    tv::CloseContactFile();
+    ASSERT_TRUE(open(p));
+    EXPECT_STREQ(tv::ReadNote(3), "bring the contract");
+    EXPECT_STREQ(tv::ReadNote(2), "");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(RecordStore, LockRecordAnswersAtOnceForARecordAnotherProcessHolds) {
+    PeerProcess peer({"lock", p.string(), "2"});
+    ASSERT_EQ(peer.readLine(), "locked");
+    EXPECT_EQ(tv::LockRecord(2), 1);
+    EXPECT_EQ(app.contactFile.code.lockAttempts, -1);  // waiting is back for everything else
+    EXPECT_EQ(tv::LockRecord(3), 0);                   // only that record is held
+    EXPECT_EQ(tv::UnlockRecord(), 0);
+    peer.send("unlock");
+    ASSERT_EQ(peer.readLine(), "unlocked");
+    EXPECT_EQ(tv::LockRecord(2), 0);
+    // Our lock now holds the record against the peer until WriteContact releases it.
+    tv::ReadContact(2);
+    {
+        PeerProcess second({"lock", p.string(), "2"});
+        EXPECT_EQ(second.readLine(), "fail 50");
+    }
+    tv::WriteContact(2);
+    PeerProcess third({"lock", p.string(), "2"});
+    EXPECT_EQ(third.readLine(), "locked");
+}
+
+TEST_F(RecordStore, LockAllRecordsFailsWhileAnotherProcessHoldsOne) {
+    PeerProcess peer({"lock", p.string(), "1"});
+    ASSERT_EQ(peer.readLine(), "locked");
+    EXPECT_EQ(tv::LockAllRecords(), 1);
+    peer.send("unlock");
+    ASSERT_EQ(peer.readLine(), "unlocked");
+    EXPECT_EQ(tv::LockAllRecords(), 0);
+    EXPECT_EQ(tv::UnlockFiles(), 0);
+}
+
+TEST_F(RecordStore, PackRemovesDeletedRecordsOnAnExclusiveFile) {
+    tv::DeleteContact(1);
+    ASSERT_EQ(tv::ReopenExclusive(), 1);
+    hooks.calls.clear();
+    EXPECT_EQ(tv::PackContacts(), 0);
+    EXPECT_EQ(app.contactFile.total, 2u);
+    EXPECT_EQ(app.statusText, QStringLiteral("Total number of records. 2"));
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"statusChanged", "statusChanged"}));
+    // The current order is selected again.
+    ASSERT_NE(app.contactFile.sortTagHandle, nullptr);
+    EXPECT_EQ(db::D4TAG_SELECTED(app.contactFile.data), app.contactFile.sortTagHandle);
+    ASSERT_TRUE(tv::ReopenShared());
+    tv::CloseContactFile();
+    EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{1, 2}));
+}
+
+TEST_F(RecordStore, ExclusiveReopenIsRefusedWhileAnotherProcessHasTheFile) {
+    PeerProcess peer({"hold", p.string(), "shared"});
+    ASSERT_EQ(peer.readLine(), "open");
+    EXPECT_EQ(tv::ReopenExclusive(), 0);
+    ASSERT_EQ(boxTexts(), std::vector<QString>{S(52)});
+    EXPECT_EQ(ui.boxes[0].caption, S(44));
+    // Open shared again, and usable.
+    ASSERT_NE(app.contactFile.data, nullptr);
+    EXPECT_EQ(tv::CountContacts(), 3u);
+    EXPECT_EQ(app.contactFile.code.exclusive, 0);
+}
+
+TEST_F(RecordStore, APackWhileAnotherProcessHoldsARecordFailsAndLeavesNoLock) {
+    PeerProcess peer({"lock", p.string(), "1"});
+    ASSERT_EQ(peer.readLine(), "locked");
+    EXPECT_EQ(tv::PackContacts(), db::r4locked);
+    // The panel shows the record count again, not a pack that is not running.
+    EXPECT_EQ(app.statusText, QStringLiteral("Total number of records. 3"));
+    PeerProcess other({"lock", p.string(), "2"});
+    EXPECT_EQ(other.readLine(), "locked");
+    peer.finish();
+    other.finish();
+    // A pack under the whole-file lock of a shared open works once nobody holds a record.
+    tv::DeleteContact(2);
+    EXPECT_EQ(tv::PackContacts(), 0);
+    EXPECT_EQ(app.contactFile.total, 2u);
+}
