@@ -1,6 +1,7 @@
 #include "tests/listview/list_fixture.h"
 
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 
@@ -26,6 +27,7 @@ void ListFixture::open(const std::vector<Person>& people, const char* sortTag, i
     path_ = (testenv::testDir() / "TELVORA.DBF").string();
     WriteContactFile(path_, people);
     app_ = std::make_unique<tv::App>(ui_);
+    app_->settings.Scroll = horizontalScroll_ ? 1 : 0;
     tv::ContactFile& f = app_->contactFile;
     db::D4INIT(f.code);
     f.code.lockAttempts = -1;
@@ -44,7 +46,8 @@ void ListFixture::open(const std::vector<Person>& people, const char* sortTag, i
     widget_ = std::make_unique<listview::RecordListWidget>(*list_, *input_);
     host_->owner = widget_.get();
     const int lh = QFontMetrics(widget_->font()).height();
-    widget_->resize(700, rows * lh + lh / 2);
+    const int bar = horizontalScroll_ ? widget_->horizontalBar()->sizeHint().height() : 0;
+    widget_->resize(700, rows * lh + lh / 2 + bar);
     widget_->show();
     widget_->layoutBars();
     list_->FillFromTop();

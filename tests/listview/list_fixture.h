@@ -43,6 +43,7 @@ class ListFixture : public ::testing::Test {
 
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
+    bool horizontalScroll_ = false;  // the display option "Scroll" for open()
     std::string path_;
     testenv::ScriptedUi ui_;
     std::unique_ptr<tv::App> app_;

@@ -142,6 +142,20 @@ TEST_F(PagingTest, ThumbReleasedAtTheEndsShowsFirstAndLastPage) {
     EXPECT_EQ(widget_->verticalBar()->value(), 100);
 }
 
+TEST_F(PagingTest, TheBarsRequestsPageAndTheThumbWaitsForItsRelease) {
+    QScrollBar* bar = widget_->verticalBar();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(shown(), slice(order_, 19, 20));
+    EXPECT_EQ(bar->value(), list_->VerticalThumb);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(shown(), slice(order_, 20, 20));
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(shown(), slice(order_, 19, 20));
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);  // the list does not follow
+    EXPECT_EQ(shown(), slice(order_, 19, 20));
+    EXPECT_EQ(bar->value(), list_->VerticalThumb);
+}
+
 class ShortFileTest : public ListFixture {};
 
 TEST_F(ShortFileTest, AFileThatFitsOnlyMovesTheSelection) {
@@ -170,6 +184,30 @@ TEST_F(ShortFileTest, AnEmptyFileLeavesTheListEmpty) {
     key(Qt::Key_End);
     key(Qt::Key_Down);
     EXPECT_EQ(list_->rowCount(), 0);
+}
+
+class HorizontalScrollTest : public ListFixture {};
+
+TEST_F(HorizontalScrollTest, LeftRightScrollTheRowsAndControlHomeGoesBackToTheStart) {
+    horizontalScroll_ = true;
+    open(MakePeople(50), "NAME_T", 10);
+    EXPECT_TRUE(widget_->horizontalBar()->isVisible());
+    EXPECT_EQ(list_->HorizontalOffset(), 0);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(list_->HorizontalPos, 2);
+    EXPECT_EQ(list_->selectedRow(), -1);  // Left and Right do not move the selection
+    const int overflow = list_->horizontalExtent() - list_->clientWidth();
+    ASSERT_GT(overflow, 0);
+    EXPECT_EQ(list_->HorizontalOffset(), overflow * 2 / 100);
+    EXPECT_EQ(widget_->horizontalBar()->value(), 2);
+
+    key(Qt::Key_PageDown);  // a refill keeps the horizontal position
+    EXPECT_EQ(list_->HorizontalPos, 2);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(list_->HorizontalPos, 0);
+    EXPECT_EQ(list_->RecordOfRow(0), NameOrder(MakePeople(50))[0]);
+    EXPECT_EQ(list_->selectedRow(), 0);
 }
 
 }  // namespace
