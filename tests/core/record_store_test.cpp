@@ -146,3 +146,39 @@ TEST_F(RecordStore, APackWhileAnotherProcessHoldsARecordFailsAndLeavesNoLock) {
     EXPECT_EQ(tv::PackContacts(), 0);
     EXPECT_EQ(app.contactFile.total, 2u);
 }
+
+// Another dBase reader, written by nobody here, sees what the record store wrote.
+TEST_F(RecordStore, ChangesReadBackThroughDbfread) {
+    tv::ContactRecord& r = app.contactRecord;
+    r = tv::ContactRecord{};
+    tv::SetMember(r.LNAME, "Dunn");
+    tv::SetMember(r.FNAME, "Di");
+    tv::SetMember(r.PHONE, "555 0101");
+    r.ISMEMO = 'T';
+    const long recno = tv::AppendContact();
+    ASSERT_EQ(recno, 4);
+    tv::WriteNote(recno, "second floor, ring twice");
+    tv::DeleteContact(2);
+    tv::CloseContactFile();
+
+    const std::string script =
+        "import sys, dbfread\n"
+        "t = dbfread.DBF(sys.argv[1], encoding='cp1252')\n"
+        "for r in t: print('|'.join([r['LNAME'], r['FNAME'], r['PHONE'], str(r['ISMEMO']), "
+        "r['MEMO'] or '']))\n"
+        "print('deleted', len(t.deleted), [r['LNAME'] for r in t.deleted])\n";
+    const std::string cmd = "/usr/bin/python3 -c \"$SCRIPT\" " + p.string();
+    setenv("SCRIPT", script.c_str(), 1);
+    FILE* out = popen(cmd.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[256];
+    while (std::size_t n = fread(buf, 1, sizeof buf, out))
+        text.append(buf, n);
+    ASSERT_EQ(pclose(out), 0) << text;
+    EXPECT_EQ(text,
+              "Carter|Cy||True|call after noon\n"
+              "Baker|Bo||None|\n"
+              "Dunn|Di|555 0101|True|second floor, ring twice\n"
+              "deleted 1 ['Archer']\n");
+}
