@@ -11,6 +11,7 @@
 
 #include "core/app.h"
 #include "core/command_ids.h"
+#include "core/contact_commands.h"
 #include "core/contact_hooks.h"
 #include "core/dialog_help_hook.h"
 #include "core/main_layout.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(App& app) : app_(app) {
     if (app_.createMainChildren)
         children_ = app_.createMainChildren(app_, client_);
     registerBuiltInCommands();
+    InstallContactCommands(*this);
     applyDisplaySettings();
 
     dialogHelpHook_ = std::make_unique<DialogHelpHook>(app_);

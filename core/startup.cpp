@@ -117,6 +117,9 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     }
 
     main->show();
+    // Showing lays the children out for the window's size (the list fills with the open
+    // file's first page); the size was set before the file was open, so do it now.
+    main->layoutChildren();
     if (QWidget* heading = main->children().heading)
         heading->setEnabled(true);
     if (RecordListOps* list = main->children().listOps; list && list->rowCount() > 0)
