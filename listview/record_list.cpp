@@ -229,12 +229,11 @@ bool RecordList::takeErase() {
 
 void RecordList::RecomputeLayout() {
     tabStops_ = TabStops(host_.columns(), baseUnitX_);
-    const bool horizontal = host_.horizontalScrollOn();
-    if (horizontal != horizontalBarVisible_) {
-        horizontalBarVisible_ = horizontal;
-        if (view_)
-            view_->layoutBars();
-    }
+    horizontalBarVisible_ = host_.horizontalScrollOn();
+    // The widget reports its size now: it may have been resized while hidden, when no
+    // resize event has reached it yet.
+    if (view_)
+        view_->layoutBars();
     if (horizontalExtent_ == 0 && data())  // set once, when a file is open
         SetHorizontalExtent();
     lineHeight_ = std::max(1, QFontMetrics(font_).height());

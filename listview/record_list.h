@@ -30,8 +30,8 @@ class RecordListView {
     virtual ~RecordListView() = default;
     /// `erase`: the background may be repainted too.
     virtual void listChanged(bool erase) = 0;
-    /// The horizontal bar was shown or hidden: place the bars again and report the new
-    /// client size (setClientSize) before returning.
+    /// Place the bars as the list's state says and report the current client size
+    /// (setClientSize) before returning.
     virtual void layoutBars() = 0;
 };
 

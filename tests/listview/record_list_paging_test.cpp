@@ -156,6 +156,17 @@ TEST_F(PagingTest, TheBarsRequestsPageAndTheThumbWaitsForItsRelease) {
     EXPECT_EQ(bar->value(), list_->VerticalThumb);
 }
 
+TEST_F(PagingTest, RowCountFollowsASizeChangeMadeWhileTheListWasHidden) {
+    const int lh = list_->lineHeight();
+    widget_->hide();  // the main window hides the list while it lays out its children
+    widget_->resize(widget_->width(), 7 * lh + lh / 2);
+    list_->RecomputeLayout();
+    widget_->show();
+    EXPECT_EQ(list_->RowCount, 7);
+    list_->FillFromTop();
+    EXPECT_EQ(shown(), slice(order_, 0, 7));
+}
+
 class ShortFileTest : public ListFixture {};
 
 TEST_F(ShortFileTest, AFileThatFitsOnlyMovesTheSelection) {
