@@ -225,10 +225,14 @@ int D4APPEND(Data4* d);
 /// Marks / unmarks the current record deleted (in the buffer; written like a field change).
 void D4DELETE(Data4* d);
 void D4RECALL(Data4* d);
-/// Writes the changed record buffer (and its memos, and the tag changes) now. Returns 0.
+/// Writes the changed record buffer (and its memos, and the tag changes) now, under the
+/// record's lock (taken for the write when the handle does not hold it). Returns 0, or 50
+/// when another user holds the record (the change stays in the buffer).
 int D4FLUSH(Data4* d);
 int D4FLUSH_DATA(Data4* d);
-/// Writes the header: date stamp when doTimeStamp, record count when doCount. Returns 0.
+/// Writes the header: date stamp when doTimeStamp, record count when doCount (the count the
+/// handle holds, with the end marker after the last record; this also releases the append
+/// lock a sequential writer took). Returns 0.
 int D4UPDATE_HEADER(Data4* d, int doTimeStamp, int doCount);
 
 // ---- locks ---------------------------------------------------------------------------------
@@ -242,13 +246,14 @@ int D4UNLOCK(Data4* d);
 int D4UNLOCK_FILES(Code4& c4);
 
 // ---- upkeep --------------------------------------------------------------------------------
-/// Removes deleted records, rebuilds the indexes, compresses nothing else. Needs exclusive
-/// use (else 50). Returns 0.
+/// Removes deleted records, rebuilds the indexes, compresses nothing else. Needs the table
+/// open exclusively or locked whole by this handle (D4LOCK_ALL), else 50. Returns 0.
 int D4PACK(Data4* d);
-/// Rewrites the memo file with only the live memos. Needs exclusive use. Returns 0.
+/// Rewrites the memo file with only the live memos. Needs what D4PACK needs. Returns 0.
 int D4MEMO_COMPRESS(Data4* d);
-/// Read and write buffering. It never hides another user's change: buffered reads of a
-/// shared file are checked against the file's change state before use.
+/// Read buffering. It never hides another user's change: records are read ahead only while
+/// no one else can write the table (exclusive open or D4LOCK_ALL held); otherwise every read
+/// goes to the file.
 int D4OPT_START(Code4& c4);
 int D4OPTIMIZE(Data4* d, int on);
 int D4OPT_SUSPEND(Code4& c4);
