@@ -1,0 +1,97 @@
+// The main window with its real children (the list view's) over a real contact file,
+// offscreen: resizing keeps the list's top record and selected row, and closing saves.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "core/app.h"
+#include "core/command_ids.h"
+#include "core/data_file_lifecycle.h"
+#include "core/main_window.h"
+#include "core/record_store.h"
+#include "listview/create_main_children.h"
+#include "platform/profile.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_env.h"
+
+using namespace tv;
+
+namespace {
+
+class MainWindowListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::remove(testenv::settingsDir() / "TVPX.INI");
+        path_ =
+            testenv::testDir() /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".DBF");
+        app_.contactPath = QString::fromStdString(path_.string());
+        app_.createMainChildren = listview::CreateMainChildren;
+        window_ = std::make_unique<MainWindow>(app_);
+        // No file there yet: the program asks to create it and the user says Yes.
+        ASSERT_TRUE(StartContactFile());
+        for (int i = 0; i < 120; ++i) {
+            std::snprintf(app_.contactRecord.LNAME, sizeof app_.contactRecord.LNAME, "Name%03d", i);
+            std::snprintf(app_.contactRecord.PHONE, sizeof app_.contactRecord.PHONE, "555-%04d", i);
+            ASSERT_NE(AppendContact(), 0);
+        }
+        CountContacts();
+        list().ReadFirst();
+        list().ReadLast();
+        window_->resize(700, 500);
+        window_->show();
+        window_->layoutChildren();
+        QApplication::processEvents();
+    }
+    void TearDown() override { window_.reset(); }
+
+    RecordListOps& list() { return *window_->children().listOps; }
+    void resizeTo(int w, int h) {
+        window_->resize(w, h);
+        QApplication::processEvents();
+    }
+
+    testenv::ScriptedUi ui_;
+    App app_{ui_};
+    std::filesystem::path path_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace
+
+TEST_F(MainWindowListTest, ResizingKeepsTheTopRecordAndTheSelectedRowIndex) {
+    const int before = list().rowCount();
+    ASSERT_GT(before, 5);
+    list().ShowFromRecord(list().RecordOfRow(4));  // scroll a little into the file
+    list().selectRow(3);
+    const long top = list().RecordOfRow(0);
+    ASSERT_NE(top, 0);
+
+    resizeTo(700, 350);
+    EXPECT_LT(list().rowCount(), before);
+    EXPECT_EQ(list().RecordOfRow(0), top);
+    EXPECT_EQ(list().selectedRow(), 3);
+
+    resizeTo(700, 700);
+    EXPECT_GT(list().rowCount(), before);
+    EXPECT_EQ(list().RecordOfRow(0), top);
+    EXPECT_EQ(list().selectedRow(), 3);
+
+    // The list's widget sits where the layout puts it.
+    const QWidget* listWidget = window_->children().list;
+    EXPECT_EQ(listWidget->geometry().top(), 72);
+    EXPECT_EQ(listWidget->geometry().height(), window_->client()->height() - 96);
+}
+
+TEST_F(MainWindowListTest, ExitStoresTheRectangleAndClosesTheFile) {
+    window_->WNDPROC(cmd::Exit);
+    QApplication::processEvents();
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_NE(profile::GetPrivateProfileString(QStringLiteral("TVxy"), QStringLiteral("w0"),
+                                               QString(), 20, QStringLiteral("TVPX.INI")),
+              QString());
+    EXPECT_EQ(app_.contactFile.data, nullptr);
+    // The per-file state of the file was saved beside the program.
+    EXPECT_TRUE(std::filesystem::exists(testenv::homeDir() / "tvpxcfg.dat"));
+}
