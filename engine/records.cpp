@@ -29,6 +29,8 @@ int D4APPEND_START(Data4* d, int useMemoEntries) {
         }
         formatMemoPointer(d->record() + f.desc().offset, f.desc().length, 0);
     }
+    // The buffer keeps the current record's fields as a template, but a new record is live.
+    d->record()[0] = ' ';
     d->appending_ = true;
     d->changed_ = false;
     return 0;

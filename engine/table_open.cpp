@@ -33,8 +33,8 @@ std::string baseNameOf(const std::string& path) {
 }
 
 /// Takes the open marker: a read lock for a shared open, a write lock for an exclusive one.
-int takeOpenMarker(Code4& c4, int fd, bool exclusive, bool readOnly, const std::string& path) {
-    LockResult r = lockRange(fd, kOpenByte, 1, exclusive && !readOnly, 1);
+int takeOpenMarker(Code4& c4, int fd, bool exclusive, const std::string& path) {
+    LockResult r = lockRange(fd, kOpenByte, 1, exclusive, 1);
     if (r == LockResult::granted) {
         return 0;
     }
@@ -177,7 +177,9 @@ Data4* D4OPEN(Code4& c4, const std::string& path) {
     auto d = std::make_unique<Data4>(c4);
     d->path_ = absolutePath(path);
     d->readOnly_ = c4.readOnly != 0;
-    d->exclusive_ = c4.exclusive != 0;
+    // A read-only descriptor cannot hold the exclusive (write) marker, so such a handle opens
+    // shared and never trusts what it has cached.
+    d->exclusive_ = c4.exclusive != 0 && !d->readOnly_;
     d->fd_ = ::open(d->path_.c_str(), (d->readOnly_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (d->fd_ < 0) {
         setError(c4, r4noOpen, "cannot open " + d->path_ + ": " + std::strerror(errno));
@@ -188,7 +190,7 @@ Data4* D4OPEN(Code4& c4, const std::string& path) {
         setError(c4, r4noOpen, "cannot open " + d->path_ + ": not a regular file");
         return nullptr;
     }
-    if (takeOpenMarker(c4, d->fd_, d->exclusive_, d->readOnly_, d->path_) != 0) {
+    if (takeOpenMarker(c4, d->fd_, d->exclusive_, d->path_) != 0) {
         return nullptr;
     }
     size_t want = size_t(std::min<uint64_t>(uint64_t(st.st_size), kMaxHeaderBytes));

@@ -143,6 +143,32 @@ TEST(Table, ChangesDeletesAndMemosAreWrittenAndSeenAfterReopen) {
     EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "note 3");
 }
 
+TEST(Table, AppendStartKeepsTheCurrentRecordAsTemplateButNotItsDeletion) {
+    auto path = makeStandardTable("template.dbf", 2);
+    Code4 c4;
+    Data4* d = D4OPEN(c4, path.string());
+    ASSERT_EQ(D4GO(d, 2), 0);
+    D4DELETE(d);
+    ASSERT_EQ(D4APPEND_START(d, 0), 0);  // writes the deletion of record 2 first
+    F4ASSIGN(D4FIELD(d, "NAME"), "third");
+    ASSERT_EQ(D4APPEND(d), 0);
+    EXPECT_EQ(D4RECNO(d), 3);
+    EXPECT_FALSE(D4DELETED(d));
+    EXPECT_EQ(str(d, "SEQ"), "       2") << "unassigned fields come from the template";
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "") << "memo entries start empty with 0";
+    ASSERT_EQ(D4GO(d, 2), 0);
+    EXPECT_TRUE(D4DELETED(d));
+    ASSERT_EQ(D4GO(d, 1), 0);
+    ASSERT_EQ(D4APPEND_START(d, 1), 0);
+    ASSERT_EQ(D4APPEND(d), 0);
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "note 1") << "copied with 1";
+    ASSERT_EQ(D4GO(d, 1), 0);
+    F4MEMO_ASSIGN(D4FIELD(d, "NOTE"), "changed");
+    ASSERT_EQ(D4FLUSH(d), 0);
+    ASSERT_EQ(D4GO(d, 4), 0);
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "note 1") << "a copy, not a shared block";
+}
+
 TEST(Table, PackDropsDeletedRecordsAndMemoCompressKeepsLiveMemos) {
     auto path = makeStandardTable("pack.dbf", 20);
     {
