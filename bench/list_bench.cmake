@@ -4,7 +4,3 @@ find_package(SQLite3 REQUIRED)
 add_executable(list_bench ${CMAKE_CURRENT_LIST_DIR}/list_bench.cpp)
 target_link_libraries(list_bench PRIVATE telvora_listview telvora_contact_generator SQLite::SQLite3
                       Qt6::Gui)
-get_target_property(_core_sources telvora_core SOURCES)
-if(NOT _core_sources MATCHES "contact_schema")  # until the core builds the contact layout
-  target_sources(list_bench PRIVATE ${CMAKE_SOURCE_DIR}/core/contact_schema.cpp)
-endif()
