@@ -9,6 +9,10 @@
 //                                              opens the contact file as the program does,
 //                                              sorts by CHOICE (1-6), sets the speed-search
 //                                              history, closes it (state saved): "saved"
+//   contact_peer readonly RO_PATH RW_PATH     opens RO_PATH as the program does, then RW_PATH
+//                                              with File > Open; after each prints
+//                                              "readonly <0|1> enabled <n>" (n of the ten
+//                                              writing commands and buttons enabled)
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +20,8 @@
 
 #include "core/app.h"
 #include "core/data_file_lifecycle.h"
+#include "core/file_commands.h"
+#include "core/read_only_ui.h"
 #include "core/sort_order.h"
 #include "tests/support/scripted_ui.h"
 
@@ -89,6 +95,40 @@ int state(const std::string& path, int choice, char** history, int count) {
     return 0;
 }
 
+int readOnly(const std::string& roPath, const std::string& rwPath) {
+    testenv::ScriptedUi ui;
+    tv::App app(ui);
+    int enabled = 0;
+    bool on[10] = {};
+    int k = 0;
+    for (int id : tv::kWritingCommands) {
+        const int slot = k++;
+        app.readOnlyUi.addCommand(id, [&on, slot](bool e) { on[slot] = e; });
+    }
+    for (int id : tv::kWritingButtons) {
+        const int slot = k++;
+        app.readOnlyUi.addButton(id, [&on, slot](bool e) { on[slot] = e; });
+    }
+    auto report = [&] {
+        enabled = 0;
+        for (bool e : on)
+            enabled += e ? 1 : 0;
+        say("readonly " + std::to_string(app.contactFile.readOnly ? 1 : 0) + " enabled " +
+            std::to_string(enabled));
+    };
+    app.contactPath = QString::fromLocal8Bit(roPath.c_str());
+    if (!tv::StartContactFile()) {
+        say("fail");
+        return 1;
+    }
+    report();
+    ui.files.push_back({QString::fromLocal8Bit(rwPath.c_str()), 0});
+    tv::OpenFileCommand();
+    report();
+    tv::ShutdownContactFile();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +138,8 @@ int main(int argc, char** argv) {
         return lock(argv[2], std::atol(argv[3]));
     if (argc >= 4 && std::string(argv[1]) == "state")
         return state(argv[2], std::atoi(argv[3]), argv + 4, argc - 4);
+    if (argc == 4 && std::string(argv[1]) == "readonly")
+        return readOnly(argv[2], argv[3]);
     std::cerr << "usage: contact_peer hold|lock|state ...\n";
     return 2;
 }

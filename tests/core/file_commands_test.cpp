@@ -15,6 +15,7 @@
 #include "platform/profile.h"
 #include "tests/core/contact_fixture.h"
 #include "tests/core/peer_process.h"
+#include "tests/support/test_env.h"
 
 using namespace testenv;
 namespace fs = std::filesystem;
@@ -204,7 +205,7 @@ TEST_F(FileCommands, ChoosingImportAndExportFiles) {
                                                        QStringLiteral("All Files(*.*)")}));
 }
 
-TEST_F(FileCommands, ReadOnlyFilesGreyTheWritingCommands) {
+TEST_F(FileCommands, TheReadOnlySwitchesReachEveryRegisteredWidget) {
     std::map<int, bool> enabled;
     for (int id : tv::kWritingCommands)
         app.readOnlyUi.addCommand(id, [&enabled, id](bool on) { enabled[id] = on; });
@@ -213,23 +214,46 @@ TEST_F(FileCommands, ReadOnlyFilesGreyTheWritingCommands) {
     ASSERT_EQ(enabled.size(), 10u);
     for (auto [id, on] : enabled)
         EXPECT_TRUE(on) << id;
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    const fs::path ro = file("RO.DBF");
-    MakeContactFile(ro, {{{"LNAME", "A"}}});
-    for (const fs::path& f : {ro, file("RO.MDX"), file("RO.DBT")})
-        if (fs::exists(f))
-            fs::permissions(f, fs::perms::owner_read | fs::perms::group_read);
-    ui.files = {choose(ro), choose(first)};
-    ASSERT_EQ(tv::OpenFileCommand(), 1);
-    EXPECT_EQ(openPath(), ro.string());
-    EXPECT_TRUE(app.contactFile.readOnly);
+    tv::SetReadOnlyUi(false);
     for (auto [id, on] : enabled)
         EXPECT_FALSE(on) << id;
-    ASSERT_EQ(tv::OpenFileCommand(), 1);
-    EXPECT_FALSE(app.contactFile.readOnly);
+    EXPECT_TRUE(app.contactFile.readOnly);
+    bool late = true;
+    app.readOnlyUi.addButton(101, [&late](bool on) { late = on; });  // gets the state at once
+    EXPECT_FALSE(late);
+    tv::SetReadOnlyUi(true);
     for (auto [id, on] : enabled)
         EXPECT_TRUE(on) << id;
+    EXPECT_TRUE(late);
+}
+
+// A file the user may only read: the program (run as an ordinary user, since file modes do
+// not bind the superuser) greys the writing commands, and the next writable file enables
+// them again.
+TEST_F(FileCommands, AFileThatOpensOnlyReadOnlyGreysTheWritingCommands) {
+    const fs::path ro = file("RO.DBF");
+    const fs::path rw = file("RW.DBF");
+    MakeContactFile(ro, {{{"LNAME", "A"}}});
+    MakeContactFile(rw, {{{"LNAME", "B"}}});
+    const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto writable =
+        readable | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const char* ext : {".DBF", ".MDX", ".DBT"}) {
+        fs::permissions(file(std::string("RO") + ext), readable);
+        fs::permissions(file(std::string("RW") + ext), writable);
+    }
+    // The way down to the files, and the program directory, open to the other user.
+    for (fs::path d = file("").parent_path(); d != testDir().parent_path(); d = d.parent_path())
+        fs::permissions(d, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    for (fs::path d = testDir().parent_path(); d != d.root_path(); d = d.parent_path())
+        if ((fs::status(d).permissions() & fs::perms::others_exec) == fs::perms::none)
+            GTEST_SKIP() << d << " cannot be reached by another user";
+    fs::permissions(home(), fs::perms::all);
+    const bool root = geteuid() == 0;
+    PeerProcess user({"readonly", ro.string(), rw.string()}, root ? 65534 : -1, root ? 65534 : -1);
+    EXPECT_EQ(user.readLine(), "readonly 1 enabled 0");
+    EXPECT_EQ(user.readLine(), "readonly 0 enabled 10");
+    EXPECT_EQ(user.finish(), 0);
 }
 
 class StartUp : public ContactTest {};

@@ -11,7 +11,7 @@
 
 namespace testenv {
 
-PeerProcess::PeerProcess(const std::vector<std::string>& args) {
+PeerProcess::PeerProcess(const std::vector<std::string>& args, int uid, int gid) {
     signal(SIGPIPE, SIG_IGN);  // a peer that ended makes send() fail, not the test die
     int toPeer[2];
     int fromPeer[2];
@@ -35,6 +35,9 @@ PeerProcess::PeerProcess(const std::vector<std::string>& args) {
         close(toPeer[1]);
         close(fromPeer[0]);
         close(fromPeer[1]);
+        if (uid >= 0 &&
+            (setgid(static_cast<gid_t>(gid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0))
+            _exit(126);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

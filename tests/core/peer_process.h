@@ -9,8 +9,8 @@ namespace testenv {
 
 class PeerProcess {
   public:
-    /// Starts build/contact_peer with `args`.
-    explicit PeerProcess(const std::vector<std::string>& args);
+    /// Starts build/contact_peer with `args`, as user `uid` (group `gid`) when uid >= 0.
+    explicit PeerProcess(const std::vector<std::string>& args, int uid = -1, int gid = -1);
     ~PeerProcess();
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
