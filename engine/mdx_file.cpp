@@ -596,10 +596,24 @@ int MdxFile::finishUpdate(uint32_t tableCount, std::string& error) {
     return writeState(error);
 }
 
+bool MdxFile::unchangedSinceRefresh() {
+    char s[kHdrStateLen];
+    if (!preadAll(fd_, s, sizeof s, 0)) {
+        return false;
+    }
+    return get32(s + kHdrCounter) == counter_ && get32(s + kHdrUnits) == units_ &&
+           s[kHdrMark] == 0 && !mark_;
+}
+
 const char* MdxFile::page(uint32_t unit, std::string& error) {
     auto it = cache_.find(unit);
     if (it != cache_.end()) {
         return it->second.data();
+    }
+    if (cacheOnly_) {
+        missed_ = true;
+        error = "page not cached";
+        return nullptr;
     }
     if (unit < kHeaderUnits || uint64_t(unit) + kUnitsPerPage > units_) {
         error = "index " + path_ + ": page " + std::to_string(unit) + " lies outside the file";

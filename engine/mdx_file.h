@@ -84,6 +84,17 @@ class MdxFile {
     /// 0, or e4index with `error` set (unreadable, or the file changed shape under us).
     int refresh(std::string& error);
     bool updateMarked() const { return mark_; }
+    /// Reads the state bytes (without taking any lock) and tells whether the file is still
+    /// as this object last saw it: same counter and size, no change under way.
+    bool unchangedSinceRefresh();
+    /// While on, page() serves only cached pages (a miss returns null and is remembered).
+    /// Turning it off returns whether a page was missed.
+    bool setCacheOnly(bool on) {
+        bool missed = missed_;
+        cacheOnly_ = on;
+        missed_ = false;
+        return missed;
+    }
     uint32_t recordCount() const { return recCount_; }
     uint32_t counter() const { return counter_; }
     /// Writes the update mark (beginning of a change).
@@ -123,6 +134,8 @@ class MdxFile {
     uint32_t firstFree_ = 0;
     uint32_t freeCount_ = 0;
     std::vector<expr::FieldRef> fields_;
+    bool cacheOnly_ = false;
+    bool missed_ = false;
 };
 
 }  // namespace mdx

@@ -278,12 +278,14 @@ int ProductionIndex::bottom(Data4& d) {
 }
 
 int ProductionIndex::placeAtCurrent(Data4& d, Tag4& t, bool& exact) {
-    bool in = t.keyOf(d.record(), d.recno(), keyA_);
-    if (in && t.cursorValid && t.cursorCounter == file_->counter() && t.onEntry() &&
-        long(t.curRecno()) == d.recno() && std::memcmp(t.curKey(), keyA_.data(), t.keyLen()) == 0) {
+    // The cursor still stands on this record's entry when nothing changed since it was
+    // placed (any change, ours included, raises the counter).
+    if (t.cursorValid && t.cursorCounter == file_->counter() && t.onEntry() &&
+        long(t.curRecno()) == d.recno()) {
         exact = true;
         return 0;
     }
+    bool in = t.keyOf(d.record(), d.recno(), keyA_);
     int rc = t.seekEntry(keyA_.data(), uint32_t(d.recno()), exact, err_);
     exact = exact && in;
     return rc;
@@ -291,6 +293,27 @@ int ProductionIndex::placeAtCurrent(Data4& d, Tag4& t, bool& exact) {
 
 int ProductionIndex::skip(Data4& d, long n) {
     Tag4& t = *d.selectedTag;
+    // Fast path: nothing changed since the cursor was placed on this very record and the
+    // entries needed are in cached pages. Those pages are a consistent picture of the last
+    // finished change, so no lock is needed; anything else takes the careful way below.
+    if (!d.eof() && writeDepth_ == 0 && t.cursorValid && t.onEntry() &&
+        long(t.curRecno()) == d.recno() && t.cursorCounter == file_->counter() &&
+        file_->unchangedSinceRefresh()) {
+        file_->setCacheOnly(true);
+        int frc = 0;
+        for (long k = n; k != 0 && frc == 0; k += k > 0 ? -1 : 1) {
+            frc = k > 0 ? t.next(err_) : t.prev(err_);
+        }
+        bool missed = file_->setCacheOnly(false);
+        if (!missed && frc == 0) {
+            return standOn(d, t);
+        }
+        if (!missed && frc == r4eof) {
+            d.goEof();
+            return r4eof;
+        }
+        t.cursorValid = false;
+    }
     int rc = lockShared();
     if (rc == 0) {
         rc = refresh();
