@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include "core/file_state.h"
+#include "core/settings.h"
 #include "listview/alphabet_bar.h"
 #include "listview/column_heading.h"
 #include "listview/display_options.h"
@@ -44,6 +46,7 @@ class FurnitureListTest : public ListFixture {
                                              {151, "Sanders"},
                                              {222, "MILLER"}});
         open(people_, sortTag, 20);
+        tv::LoadSettings(app_->settings);  // no TVPX.INI: every default
     }
     void makeTopBar() {
         bar_ = std::make_unique<TopBar>(*app_, *search_, *list_, nullptr);
@@ -494,17 +497,34 @@ TEST_F(FurnitureListTest, TopBarShowsItsPicturesAndFrame) {
     const QImage img = bar_->grab().toImage();
     EXPECT_EQ(QColor(img.pixel(600, 0)), QColor(Qt::white));
     EXPECT_EQ(QColor(img.pixel(600, kTopBarHeight - 1)), listview::kShadowGrey);
-    // The Add button's picture at its place, unscaled.
-    const QImage add = listview::Picture(QStringLiteral("ADDO")).toImage();
-    EXPECT_EQ(img.copy(2, 3, 46, 46).convertToFormat(QImage::Format_RGB32),
-              add.convertToFormat(QImage::Format_RGB32));
-    // Pressed, a button shows its pressed picture.
+    // The buttons' pictures at their places, unscaled; pressed, a button shows its pressed
+    // one. (Compared pixel by pixel, allowing for the antialiasing of the labels' text.)
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 12;
+    };
+    const auto showsPicture = [&near](const QImage& grabbed, QPoint at, const QString& name) {
+        const QPixmap pm = listview::Picture(name);
+        QImage expected(pm.size(), QImage::Format_RGB32);
+        expected.fill(listview::kDialogGrey);
+        QPainter p(&expected);
+        p.drawPixmap(0, 0, pm);
+        p.end();
+        for (int y = 0; y < pm.height(); ++y)
+            for (int x = 0; x < pm.width(); ++x)
+                if (!near(grabbed.pixel(at.x() + x, at.y() + y), expected.pixel(x, y)))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(showsPicture(img, {2, 3}, QStringLiteral("ADDD")));  // no add command yet
+    EXPECT_TRUE(showsPicture(img, {278, 26}, QStringLiteral("IDB_CLIP_OUT")));
+    bar_->setAction(kAddButton, [] {});
     bar_->button(kDialButton)->setDown(true);
     EXPECT_EQ(bar_->button(kDialButton)->shownPicture(), QStringLiteral("DIALI"));
-    const QImage pressed = bar_->grab().toImage().copy(186, 3, 46, 46);
-    EXPECT_EQ(
-        pressed.convertToFormat(QImage::Format_RGB32),
-        listview::Picture(QStringLiteral("DIALI")).toImage().convertToFormat(QImage::Format_RGB32));
+    const QImage again = bar_->grab().toImage();
+    EXPECT_TRUE(showsPicture(again, {2, 3}, QStringLiteral("ADDO")));
+    EXPECT_TRUE(showsPicture(again, {186, 3}, QStringLiteral("DIALI")));
+    EXPECT_FALSE(showsPicture(again, {186, 3}, QStringLiteral("DIALO")));
     // Moving over the bar itself empties the status text.
     int repaints = 0;
     bar_->repaintStatus = [&] { ++repaints; };

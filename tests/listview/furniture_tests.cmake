@@ -11,3 +11,12 @@ add_executable(listview_furniture_test
 target_link_libraries(listview_furniture_test PRIVATE telvora_listview telvora_qt_test_main)
 gtest_discover_tests(listview_furniture_test DISCOVERY_TIMEOUT 60)
 
+# On a real contact file, over the record list's own test fixture.
+add_executable(listview_furniture_list_test
+  ${CMAKE_CURRENT_LIST_DIR}/contact_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/furniture_list_test.cpp
+)
+target_link_libraries(listview_furniture_list_test PRIVATE telvora_listview telvora_qt_test_main)
+add_dependencies(listview_furniture_list_test listview_record_helper)
+gtest_discover_tests(listview_furniture_list_test DISCOVERY_TIMEOUT 60)
