@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "core/app.h"
+#include "core/contact_schema.h"
 #include "core/startup.h"
 #include "resources/strings.h"
 #include "tests/support/test_env.h"
@@ -31,18 +32,12 @@ QJsonObject tableInfo(const fs::path& table) {
     return QJsonDocument::fromJson(tvdb.readAllStandardOutput()).object();
 }
 
-}  // namespace
-
-TEST(ProgramContactFile, AnEmptyDirectoryGetsANewContactFileAndOneStateRecord) {
-    const fs::path dir = testenv::testDir() / "empty";
-    fs::create_directories(dir);
-    fs::current_path(dir);
+// Runs the program in the current directory as a user who answers every box (Yes where
+// there is a Yes) and, once the main window is up with no box open, closes it. Returns the
+// exit code; `shown` gets the texts of the boxes.
+int runAsUser(QStringList& shown) {
     setenv("XDG_RUNTIME_DIR", (testenv::testDir() / "run").c_str(), 1);
     fs::create_directories(testenv::testDir() / "run");
-
-    // The user: answers every box (Yes where there is a Yes) and, once the main window is
-    // up with no box open, closes it.
-    QStringList shown;
     QTimer user;
     user.setInterval(20);
     QObject::connect(&user, &QTimer::timeout, [&shown] {
@@ -61,9 +56,18 @@ TEST(ProgramContactFile, AnEmptyDirectoryGetsANewContactFileAndOneStateRecord) {
     });
     user.start();
     auto* qapp = qobject_cast<QApplication*>(QCoreApplication::instance());
-    ASSERT_NE(qapp, nullptr);
-    EXPECT_EQ(tv::RunProgram(*qapp, tv::MainChildrenFactory()), 0);
-    user.stop();
+    return qapp ? tv::RunProgram(*qapp, tv::MainChildrenFactory()) : -1;
+}
+
+}  // namespace
+
+TEST(ProgramContactFile, AnEmptyDirectoryGetsANewContactFileAndOneStateRecord) {
+    const fs::path dir = testenv::testDir() / "empty";
+    fs::create_directories(dir);
+    fs::current_path(dir);
+
+    QStringList shown;
+    EXPECT_EQ(runAsUser(shown), 0);
 
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], res::LoadString(50));
@@ -85,4 +89,23 @@ TEST(ProgramContactFile, AnEmptyDirectoryGetsANewContactFileAndOneStateRecord) {
                                  "DELETED_T"}));
     ASSERT_TRUE(fs::exists(testenv::homeDir() / "tvpxcfg.dat"));
     EXPECT_EQ(fs::file_size(testenv::homeDir() / "tvpxcfg.dat"), 743u);
+}
+
+TEST(ProgramContactFile, AFileThatIsNotAContactFileEndsTheProgram) {
+    const fs::path dir = testenv::testDir() / "foreign";
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    fs::remove(testenv::homeDir() / "tvpxcfg.dat");
+    {
+        db::Code4 c4;
+        db::D4INIT(c4);
+        ASSERT_NE(
+            db::D4CREATE(c4, (dir / "TELVORA.DBF").string(), tv::ContactFields() + 1, nullptr),
+            nullptr);  // 18 fields
+        db::D4CLOSE_ALL(c4);
+    }
+    QStringList shown;
+    EXPECT_EQ(runAsUser(shown), 0);
+    EXPECT_EQ(shown, (QStringList{res::LoadString(51), res::LoadString(9)}));
+    EXPECT_FALSE(fs::exists(testenv::homeDir() / "tvpxcfg.dat"));
 }
