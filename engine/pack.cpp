@@ -48,11 +48,43 @@ int D4PACK(Data4* d) {
     const unsigned width = d->recordWidth();
     const size_t perChunk = std::max<size_t>(1, 65536 / width);
     std::vector<char> in(perChunk * width), out(perChunk * width);
-    size_t outUsed = 0;
-    long kept = 0;
-    int64_t outPos = d->recordPosition(1);
-    // Live records move down; a record is only ever written over one already read, so a
-    // crash leaves every live record in the file (some perhaps twice), never one lost.
+    std::vector<long> sources;  // file slot each record in `out` came from
+    long kept = 0;              // records written to slots 1..kept
+    // Live records move down in batches. After a batch is written, the source slots that lie
+    // past every slot written so far are marked deleted (the others were just overwritten),
+    // so a pack killed at any moment leaves each live record live exactly once, except at most
+    // one batch that may show up twice; never one lost. The count stays the old one until the
+    // end.
+    auto writeBatch = [&]() -> bool {
+        const long first = kept + 1;
+        if (sources.empty()) {
+            return true;
+        }
+        if (!pwriteAll(d->fd(), out.data(), sources.size() * width, d->recordPosition(first))) {
+            return false;
+        }
+        kept += long(sources.size());
+        for (size_t k = 0; k < sources.size();) {
+            if (sources[k] <= kept) {
+                ++k;
+                continue;
+            }
+            size_t run = 1;  // consecutive sources are consecutive in `out` too
+            while (k + run < sources.size() && sources[k + run] == sources[k] + long(run)) {
+                ++run;
+            }
+            for (size_t m = 0; m < run; ++m) {
+                out[(k + m) * width] = '*';
+            }
+            if (!pwriteAll(d->fd(), out.data() + k * width, run * width,
+                           d->recordPosition(sources[k]))) {
+                return false;
+            }
+            k += run;
+        }
+        sources.clear();
+        return true;
+    };
     for (long r = 1; r <= n; r += long(perChunk)) {
         size_t cnt = size_t(std::min<long>(long(perChunk), n - r + 1));
         if (!preadAll(d->fd(), in.data(), cnt * width, d->recordPosition(r))) {
@@ -63,21 +95,18 @@ int D4PACK(Data4* d) {
             if (rec[0] == '*') {
                 continue;
             }
-            std::memcpy(out.data() + outUsed, rec, width);
-            outUsed += width;
-            ++kept;
-            if (outUsed == out.size()) {
-                if (!pwriteAll(d->fd(), out.data(), outUsed, outPos)) {
-                    return writeFailed(d);
-                }
-                outPos += int64_t(outUsed);
-                outUsed = 0;
+            std::memcpy(out.data() + sources.size() * width, rec, width);
+            sources.push_back(r + long(i));
+            if (sources.size() == perChunk && !writeBatch()) {
+                return writeFailed(d);
             }
         }
     }
+    if (!writeBatch()) {
+        return writeFailed(d);
+    }
     char eofMark = kEndOfFile;
-    if ((outUsed > 0 && !pwriteAll(d->fd(), out.data(), outUsed, outPos)) ||
-        !pwriteAll(d->fd(), &eofMark, 1, d->recordPosition(kept + 1))) {
+    if (!pwriteAll(d->fd(), &eofMark, 1, d->recordPosition(kept + 1))) {
         return writeFailed(d);
     }
     stampToday(d->hdr_);

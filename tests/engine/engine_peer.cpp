@@ -6,6 +6,7 @@
 //   get FIELD / getmemo FIELD       -> "val <text>"     count             -> "val <n>"
 //   append FIELD=TEXT...            -> "rc <code> <recno>"
 //   appendloop N                    -> "added <recno>" after each append returns, N times
+//   pack                            -> "rc <code>"
 //   close                           -> "rc <code>"      quit              -> exits
 // Texts run to the end of the line. Output is flushed after every answer.
 #include <unistd.h>
@@ -116,6 +117,8 @@ int main() {
                 }
                 say("added " + std::to_string(db::D4RECNO(d)) + " " + tag);
             }
+        } else if (cmd == "pack") {
+            say("rc " + std::to_string(db::D4PACK(d)));
         } else if (cmd == "close") {
             say("rc " + std::to_string(db::D4CLOSE(d)));
             d = nullptr;

@@ -2,6 +2,9 @@
 // with waiting, coherence of records and counts, and appends surviving a SIGKILL.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -160,4 +163,58 @@ TEST(Processes, KilledAppenderLeavesEveryReturnedAppendIntact) {
     EXPECT_GT(acknowledged.size(), 100u);
     auto check = run(testenv::buildPath("tvdb").string() + " check " + shellQuote(path));
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
+TEST(Processes, KilledPackLeavesEveryLiveRecordAndNoDeletedOne) {
+    const long n = 30000;
+    auto master = makeStandardTable("packmaster.dbf", int(n));
+    {
+        Code4 c4;
+        Data4* d = D4OPEN(c4, master.string());
+        for (long r = 1; r <= n; r += 3) {
+            ASSERT_EQ(D4GO(d, r), 0);
+            D4DELETE(d);
+        }
+        D4CLOSE(d);
+    }
+    std::mt19937 rng(99);
+    for (int round = 0; round < 12; ++round) {
+        auto copy = tempPath("pack" + std::to_string(round) + ".dbf");
+        std::filesystem::copy_file(master, copy);
+        std::filesystem::copy_file(tempPath("packmaster.dbt"),
+                                   tempPath("pack" + std::to_string(round) + ".dbt"));
+        {
+            PeerProcess peer;
+            ASSERT_EQ(peer.ask("open " + copy.string()), "rc 0");
+            ASSERT_EQ(peer.ask("lockall"), "rc 0");
+            peer.send("pack");
+            usleep(useconds_t(rng() % 40000));  // kill it somewhere in the pack (or after)
+            peer.kill();
+        }
+        Code4 c4;
+        Data4* d = D4OPEN(c4, copy.string());
+        ASSERT_NE(d, nullptr) << E4TEXT(c4);
+        std::map<long, int> live;  // SEQ -> times seen live
+        for (int rc = D4TOP(d); rc == 0; rc = D4SKIP(d, 1)) {
+            if (!D4DELETED(d)) {
+                ++live[std::stol(F4STR(D4FIELD(d, "SEQ")))];
+            }
+        }
+        long duplicates = 0;
+        for (long seq = 1; seq <= n; ++seq) {
+            int seen = live.count(seq) ? live[seq] : 0;
+            if (seq % 3 == 1) {
+                ASSERT_EQ(seen, 0) << "round " << round << ": deleted record " << seq << " is live";
+            } else {
+                ASSERT_GE(seen, 1) << "round " << round << ": live record " << seq << " lost";
+                duplicates += seen - 1;
+            }
+        }
+        // The pack moves records in batches of 64 KiB; at most one batch can show twice.
+        EXPECT_LE(duplicates, long(65536 / D4RECORD_WIDTH(d))) << "round " << round;
+        if (D4RECCOUNT(d) == n - (n + 2) / 3) {
+            EXPECT_EQ(duplicates, 0) << "a finished pack leaves no duplicates";
+        }
+        D4CLOSE(d);
+    }
 }
