@@ -114,8 +114,12 @@ const char* ReadNote(long recno) {
     db::Field4* memo = db::D4FIELD(d, "MEMO");
     if (!memo || db::D4GO(d, recno) != 0)
         return nullptr;
+    db::Code4& c4 = file().code;
+    db::E4SET(c4, 0);
     const char* text = db::F4MEMO_PTR(memo);
-    if (!text) {
+    // The engine reports a memo it could not read (locked by a writer, or damaged) in its
+    // error code and gives an empty text.
+    if (!text || db::E4SET(c4, 0) != 0) {
         ContactHooks* h = App::current().contactHooks;
         App::current().ui().messageBox(h ? h->recordListWidget() : nullptr, res::LoadString(39),
                                        res::LoadString(res::kCaptionError), ui::MB_OK);

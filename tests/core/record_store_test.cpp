@@ -182,3 +182,16 @@ TEST_F(RecordStore, ChangesReadBackThroughDbfread) {
               "Dunn|Di|555 0101|True|second floor, ring twice\n"
               "deleted 1 ['Archer']\n");
 }
+
+TEST_F(RecordStore, ANoteThatCannotBeReadGivesStringThirtyNineAndNoText) {
+    tv::CloseContactFile();
+    fs::resize_file(file("TELVORA.DBT"), 512);  // the header only: record 1's note is gone
+    ASSERT_TRUE(open(p));
+    EXPECT_EQ(tv::ReadNote(1), nullptr);
+    ASSERT_EQ(boxTexts(), std::vector<QString>{S(39)});
+    EXPECT_EQ(ui.boxes[0].caption, S(45));
+    EXPECT_EQ(ui.boxes[0].flags, unsigned(ui::MB_OK));
+    // A record without a note still reads as an empty one.
+    EXPECT_STREQ(tv::ReadNote(2), "");
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
