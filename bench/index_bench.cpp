@@ -8,8 +8,6 @@
 //   paging_peak_rss_mb    peak memory of a process that reads every record in NAME_T order
 // Times are medians of several runs (per operation for seek, page and append).
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -207,7 +205,20 @@ int pageThrough(const std::string& dbf) {
         ++n;
     }
     db::D4CLOSE(d);
-    return n > 0 && bytes > 0 ? 0 : 1;
+    // VmHWM: the peak resident size of this process
+    FILE* st = std::fopen("/proc/self/status", "r");
+    char text[256];
+    double kb = -1;
+    while (st && std::fgets(text, sizeof text, st)) {
+        if (std::sscanf(text, "VmHWM: %lf kB", &kb) == 1) {
+            break;
+        }
+    }
+    if (st) {
+        std::fclose(st);
+    }
+    std::printf("%.1f\n", kb / 1024.0);
+    return n > 0 && bytes > 0 && kb > 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -358,19 +369,14 @@ int main(int argc, char** argv) {
     sqlite3_close(sq);
     db::D4CLOSE(d);
 
-    // peak memory of a fresh process paging through every record in tag order
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl("/proc/self/exe", argv[0], "--page-through", dbf.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage ru{};
-    wait4(pid, &status, 0, &ru);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    // peak memory of a fresh process paging through every record in tag order (it reports
+    // its own high-water mark: a forked child would count the parent's pages too)
+    std::string cmd = "/proc/" + std::to_string(getpid()) + "/exe --page-through '" + dbf + "'";
+    FILE* child = popen(cmd.c_str(), "r");
+    double mb = -1;
+    if (!child || std::fscanf(child, "%lf", &mb) != 1 || pclose(child) != 0) {
         die("paging through the file failed");
     }
-    std::printf("paging_peak_rss_mb value=%.1f\n", double(ru.ru_maxrss) / 1024.0);
+    std::printf("paging_peak_rss_mb value=%.1f\n", mb);
     return sink == 0 ? 1 : 0;
 }
