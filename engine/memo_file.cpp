@@ -207,6 +207,16 @@ int MemoFile::write(const char* data, size_t len, uint32_t& block, std::string& 
     return 0;
 }
 
+int MemoFile::setNextFree(uint32_t nextBlock, std::string& err) {
+    uint8_t h[4];
+    putLe32(h, nextBlock);
+    if (!pwriteAll(fd_, h, 4, 0)) {
+        err = std::string("cannot write memo file header: ") + std::strerror(errno);
+        return e4write;
+    }
+    return 0;
+}
+
 int MemoFile::truncateAt(uint32_t nextBlock, std::string& err) {
     uint8_t h[4];
     putLe32(h, nextBlock);

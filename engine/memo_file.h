@@ -43,6 +43,8 @@ class MemoFile {
     uint32_t blocksFor(size_t len) const;
     /// First block past every used one: the larger of the header's pointer and the file size.
     uint32_t nextFree() const;
+    /// Sets the header's next-free pointer (blocks below it are taken). 0 or e4write.
+    int setNextFree(uint32_t nextBlock, std::string& err);
     /// Sets the header's next-free pointer and cuts the file there (memo compression).
     int truncateAt(uint32_t nextBlock, std::string& err);
     int sync() const;

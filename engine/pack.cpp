@@ -181,6 +181,12 @@ int D4MEMO_COMPRESS(Data4* d) {
     if (lr != LockResult::granted) {
         return setError(c4, r4locked, "memo file of " + d->path() + " is in use");
     }
+    // The copies past the end are taken in the header first, so no writer (ours or another
+    // tool's) hands those blocks out while records point at them.
+    if (memo.setNextFree(uint32_t(copyStart + needed), err) != 0) {
+        d->locks().unlockMemo();
+        return setError(c4, e4write, err);
+    }
     // Two passes keep every record pointing at a complete copy of its memo at every moment:
     // first every live memo is copied past the end of all used blocks, then from there down
     // to the front of the file, which by then nobody points into.

@@ -6,7 +6,7 @@
 //   get FIELD / getmemo FIELD       -> "val <text>"     count             -> "val <n>"
 //   append FIELD=TEXT...            -> "rc <code> <recno>"
 //   appendloop N                    -> "added <recno>" after each append returns, N times
-//   pack                            -> "rc <code>"
+//   pack / memocompress             -> "rc <code>"
 //   close                           -> "rc <code>"      quit              -> exits
 // Texts run to the end of the line. Output is flushed after every answer.
 #include <unistd.h>
@@ -119,6 +119,8 @@ int main() {
             }
         } else if (cmd == "pack") {
             say("rc " + std::to_string(db::D4PACK(d)));
+        } else if (cmd == "memocompress") {
+            say("rc " + std::to_string(db::D4MEMO_COMPRESS(d)));
         } else if (cmd == "close") {
             say("rc " + std::to_string(db::D4CLOSE(d)));
             d = nullptr;

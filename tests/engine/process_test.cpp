@@ -218,3 +218,48 @@ TEST(Processes, KilledPackLeavesEveryLiveRecordAndNoDeletedOne) {
         D4CLOSE(d);
     }
 }
+
+TEST(Processes, KilledMemoCompressionLeavesEveryMemoWhole) {
+    const int n = 3000;
+    auto master = makeStandardTable("memomaster.dbf", n);
+    {
+        Code4 c4;
+        Data4* d = D4OPEN(c4, master.string());
+        for (long r = 1; r <= n; ++r) {
+            ASSERT_EQ(D4GO(d, r), 0);
+            for (int k = 0; k < 2; ++k) {  // leave dead blocks behind
+                F4MEMO_ASSIGN(
+                    D4FIELD(d, "NOTE"),
+                    ("memo " + std::to_string(r) + std::string(size_t(r % 700), 'm')).c_str());
+                ASSERT_EQ(D4FLUSH(d), 0);
+            }
+        }
+        D4CLOSE(d);
+    }
+    std::mt19937 rng(5);
+    for (int round = 0; round < 8; ++round) {
+        std::string base = "memo" + std::to_string(round);
+        std::filesystem::copy_file(master, tempPath(base + ".dbf"));
+        std::filesystem::copy_file(tempPath("memomaster.dbt"), tempPath(base + ".dbt"));
+        const std::string path = tempPath(base + ".dbf").string();
+        {
+            PeerProcess peer;
+            ASSERT_EQ(peer.ask("open " + path + " exclusive"), "rc 0");
+            peer.send("memocompress");
+            usleep(useconds_t(rng() % 60000));
+            peer.kill();
+        }
+        Code4 c4;
+        Data4* d = D4OPEN(c4, path);
+        ASSERT_NE(d, nullptr) << E4TEXT(c4);
+        for (long r = 1; r <= n; ++r) {
+            ASSERT_EQ(D4GO(d, r), 0);
+            ASSERT_EQ(std::string(F4MEMO_STR(D4FIELD(d, "NOTE"))),
+                      "memo " + std::to_string(r) + std::string(size_t(r % 700), 'm'))
+                << "round " << round << " record " << r;
+        }
+        D4CLOSE(d);
+        auto check = run(testenv::buildPath("tvdb").string() + " check " + shellQuote(path));
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+}
