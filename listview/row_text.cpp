@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace listview {
 namespace {
@@ -20,19 +21,16 @@ int TrimmedLength(const char* text, int length) {
     return length;
 }
 
-// Copies the field's text without trailing blanks into `out` (room for 120 bytes); the
-// field's first byte goes to `first` (a blank when the field is empty).
-int FieldBytes(db::Field4* f, char* out, char* first = nullptr) {
-    if (first)
-        *first = ' ';
+// The field's text in the record buffer, up to a NUL byte, without trailing blanks and at
+// most 120 bytes long.
+std::string_view FieldView(db::Field4* f) {
     if (!f)
-        return 0;
-    const char* s = db::F4STR(f);
-    if (first && s[0])
-        *first = s[0];
-    const int n = std::min(TrimmedLength(s, static_cast<int>(std::strlen(s))), 120);
-    std::memcpy(out, s, static_cast<size_t>(n));
-    return n;
+        return {};
+    const char* s = db::F4PTR(f);
+    int n = db::F4LEN(f);
+    if (const void* nul = std::memchr(s, 0, static_cast<size_t>(n)))
+        n = static_cast<int>(static_cast<const char*>(nul) - s);
+    return {s, static_cast<size_t>(std::min(TrimmedLength(s, n), 120))};
 }
 
 char16_t AnsiChar(unsigned char b) {
@@ -57,22 +55,26 @@ void AppendAnsi(QString& out, const char* bytes, int length) {
         o[i] = QChar(AnsiChar(static_cast<unsigned char>(bytes[i])));
 }
 
-int ColumnBytes(db::Data4* data, int choice, char* out) {
-    char lastFirst = ' ';
-    int n = FieldBytes(db::D4FIELD_J(data, choice + 1), out, &lastFirst);
+std::string_view ColumnBytes(db::Data4* data, int choice, char* scratch) {
+    db::Field4* field = db::D4FIELD_J(data, choice + 1);
+    const std::string_view text = FieldView(field);
     if (choice != 0)
-        return n;
+        return text;
     // The name column: "Last, First", or whichever of the two is there. No comma when the
     // stored last or first name starts with a blank (an empty first name is all blanks).
-    char first[128];
-    char firstFirst = ' ';
-    const int m = FieldBytes(db::D4FIELD_J(data, kFnamePosition), first, &firstFirst);
-    if (n > 0 && lastFirst != ' ' && firstFirst != ' ') {
-        out[n++] = ',';
-        out[n++] = ' ';
+    db::Field4* firstField = db::D4FIELD_J(data, kFnamePosition);
+    const std::string_view first = FieldView(firstField);
+    const bool lastStartsBlank = !field || db::F4LEN(field) == 0 || db::F4PTR(field)[0] == ' ';
+    const bool firstStartsBlank =
+        !firstField || db::F4LEN(firstField) == 0 || db::F4PTR(firstField)[0] == ' ';
+    size_t n = text.size();
+    std::memcpy(scratch, text.data(), n);
+    if (n > 0 && !lastStartsBlank && !firstStartsBlank) {
+        scratch[n++] = ',';
+        scratch[n++] = ' ';
     }
-    std::memcpy(out + n, first, static_cast<size_t>(m));
-    return n + m;
+    std::memcpy(scratch + n, first.data(), first.size());
+    return {scratch, n + first.size()};
 }
 
 RowBuilder::RowBuilder(const QFont& font) {
@@ -111,10 +113,10 @@ QString RowBuilder::build(db::Data4* data, const ColumnConfig& columns, long rec
         row += kMemoMark;
     else
         row += QLatin1String("  ");
-    char text[256];
+    char scratch[256];
     for (int k = 0; k < kColumns; ++k) {
-        const int n = ColumnBytes(data, columns.choices[k], text);
-        appendFitted(row, text, n, ColumnWidth(columns, k));
+        const std::string_view text = ColumnBytes(data, columns.choices[k], scratch);
+        appendFitted(row, text.data(), static_cast<int>(text.size()), ColumnWidth(columns, k));
         row += QLatin1Char('\t');
     }
     row += QLatin1Char('\t');

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QString>
 #include <array>
+#include <string_view>
 
 #include "core/dbengine.h"
 #include "listview/column_config.h"
@@ -55,9 +56,9 @@ class RowBuilder {
 };
 
 /// The column text of choice `choice` (0..12) of the current record as bytes, without
-/// trailing blanks, into `out` (at least 128 bytes); choice 0 adds the first name
-/// ("Smith, John"). Returns its length.
-int ColumnBytes(db::Data4* data, int choice, char* out);
+/// trailing blanks; choice 0 adds the first name ("Smith, John"), composed in `scratch`
+/// (at least 256 bytes). Valid until the record buffer or `scratch` changes.
+std::string_view ColumnBytes(db::Data4* data, int choice, char* scratch);
 
 /// The record number in a row text: the number at the start of the text after its last tab
 /// (leading blanks and one sign allowed); 0 when there is none.
