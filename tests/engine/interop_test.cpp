@@ -11,6 +11,7 @@
 #include "engine/code_page.h"
 #include "engine/table.h"
 #include "tests/engine/test_util.h"
+#include "tests/support/test_env.h"
 
 using namespace db;
 using namespace enginetest;
@@ -177,6 +178,51 @@ TEST(Interop, PerlXBaseReadsWhatTheEngineWrites) {
         std::string ok = row["OK"].is_null() ? "" : row["OK"].get<std::string>();
         EXPECT_EQ(ok, p.ok == 'T' ? "1" : p.ok == 'F' ? "0" : "");
         EXPECT_EQ(row["NOTE"].is_null() ? "" : row["NOTE"].get<std::string>(), p.note);
+    }
+}
+
+TEST(Interop, PeersReadTheTableAfterPackAndMemoCompression) {
+    std::string path = writeWithEngine("packed.dbf");
+    {
+        // Rewrite memos so the compression has dead blocks to drop.
+        Code4 c4;
+        Data4* d = D4OPEN(c4, path);
+        for (long r = 1; r <= 4; ++r) {
+            D4GO(d, r);
+            std::string again = F4MEMO_STR(D4FIELD(d, "NOTE"));
+            F4MEMO_ASSIGN(D4FIELD(d, "NOTE"), (again + " ").c_str());
+            D4FLUSH(d);
+            F4MEMO_ASSIGN(D4FIELD(d, "NOTE"), again.c_str());
+            D4FLUSH(d);
+        }
+        D4CLOSE(d);
+    }
+    auto packed = run(testenv::buildPath("tvdb").string() + " pack " + shellQuote(path));
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+    writeFile(tempPath("read.pl"), kXBaseReadScript);
+    writeFile(tempPath("read.py"), kDbfreadScript);
+    auto perl = run("perl " + shellQuote(tempPath("read.pl").string()) + " " + shellQuote(path));
+    auto py = run(std::string(kPython) + " " + shellQuote(tempPath("read.py").string()) + " " +
+                  shellQuote(path));
+    ASSERT_EQ(perl.exitCode, 0) << perl.err;
+    ASSERT_EQ(py.exitCode, 0) << py.err;
+    auto perlRows = jsonLines(perl.out), pyRows = jsonLines(py.out);
+    std::vector<const Person*> live;
+    for (const auto& p : people()) {
+        if (!p.deleted) {
+            live.push_back(&p);
+        }
+    }
+    ASSERT_EQ(perlRows.size(), live.size());
+    ASSERT_EQ(pyRows.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+        SCOPED_TRACE(live[i]->name);
+        EXPECT_EQ(perlRows[i]["NAME"], live[i]->name);
+        EXPECT_EQ(pyRows[i]["NAME"], live[i]->name);
+        EXPECT_EQ(perlRows[i]["NOTE"].is_null() ? "" : perlRows[i]["NOTE"].get<std::string>(),
+                  live[i]->note);
+        EXPECT_EQ(pyRows[i]["NOTE"].is_null() ? "" : pyRows[i]["NOTE"].get<std::string>(),
+                  live[i]->note);
     }
 }
 
