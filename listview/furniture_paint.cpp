@@ -1,5 +1,6 @@
 #include "listview/furniture_paint.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace listview {
@@ -39,7 +40,13 @@ void PaintRaisedFrame(QPainter& p, const QRect& r) {
 
 void PaintEmbossedText(QPainter& p, const QRect& r, const QString& text) {
     p.save();
-    p.setFont(FurnitureFont(QStringLiteral("MS Sans Serif"), 16, 700));
+    // The font is the original's; where the local sans serif runs wider, it shrinks until
+    // the text fits its pane.
+    QFont f = FurnitureFont(QStringLiteral("MS Sans Serif"), 16, 700);
+    while (f.pixelSize() > 9 && QFontMetrics(f).horizontalAdvance(text) > r.width() - 7) {
+        f.setPixelSize(f.pixelSize() - 1);
+    }
+    p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRect(r.left() + 5, r.top(), r.width(), r.height()),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);

@@ -25,7 +25,7 @@ QFont FurnitureFont(const QString& family, int cellHeight, int weight);
 void PaintRaisedFrame(QPainter& p, const QRect& r);
 
 /// Embossed text: white at (left + 5, top), black at (left + 6, top + 1), in bold
-/// "MS Sans Serif" of cell height 16, top-aligned in `r`.
+/// "MS Sans Serif" of cell height 16 (smaller when the text would not fit `r`).
 void PaintEmbossedText(QPainter& p, const QRect& r, const QString& text);
 
 }  // namespace listview
