@@ -9,9 +9,9 @@
 // This class is the list without any widget: rows, selection, the 0-100 vertical bar the
 // program drives, the horizontal position and the flags. RecordListWidget paints it.
 //
-// Invariants: rows().size() <= max(RowCount, 1) after every public operation; selectedRow()
-// is -1 or a valid row index; AtTop and AtBottom are never both set by a reader that
-// stayed inside the order.
+// Invariants: after every refill and scroll step rows().size() <= max(RowCount, 1);
+// selectedRow() is -1 or a valid row index; a reader that stayed inside the order leaves
+// AtTop and AtBottom both clear.
 
 #include <QFont>
 #include <QString>

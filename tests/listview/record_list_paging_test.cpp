@@ -167,6 +167,20 @@ TEST_F(PagingTest, RowCountFollowsASizeChangeMadeWhileTheListWasHidden) {
     EXPECT_EQ(shown(), slice(order_, 0, 7));
 }
 
+TEST_F(PagingTest, AFontChangeRelaysTheRowsAndTheirCut) {
+    QFont big = widget_->font();
+    big.setPointSize(big.pointSize() * 2);
+    widget_->setFont(big);
+    const QFontMetrics fm(big);
+    EXPECT_EQ(list_->lineHeight(), fm.height());
+    EXPECT_EQ(list_->RowCount, widget_->clientRect().height() / fm.height());
+    list_->FillFromTop();
+    ASSERT_EQ(list_->rowCount(), list_->RowCount);
+    // The name column is cut by the new font's widths.
+    const QString name = list_->rows()[0].split(QLatin1Char('\t'))[0].mid(2);
+    EXPECT_LE(fm.horizontalAdvance(name), 117);
+}
+
 class ShortFileTest : public ListFixture {};
 
 TEST_F(ShortFileTest, AFileThatFitsOnlyMovesTheSelection) {
