@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QStringDecoder>
 
 #include "platform/paths.h"
 
@@ -25,7 +26,24 @@ struct Line {
     QString value;   // for keys: the trimmed value, quotes not yet removed
 };
 
+// Files written by the original are in the Windows code page, ours in UTF-8: a file that is
+// not valid UTF-8 is read (and its new lines written) as Latin-1.
+bool isUtf8(const QByteArray& data) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString ignored = decoder.decode(data);
+    return !decoder.hasError();
+}
+
+QString decode(const QByteArray& bytes, bool utf8) {
+    return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+QByteArray encode(const QString& text, bool utf8) {
+    return utf8 ? text.toUtf8() : text.toLatin1();
+}
+
 QList<Line> parse(const QByteArray& data) {
+    const bool utf8 = isUtf8(data);
     QList<Line> lines;
     qsizetype start = 0;
     while (start < data.size()) {
@@ -46,14 +64,14 @@ QList<Line> parse(const QByteArray& data) {
             qsizetype close = t.indexOf(']');
             if (close > 0) {
                 l.kind = Line::Section;
-                l.name = QString::fromUtf8(t.mid(1, close - 1)).trimmed();
+                l.name = decode(t.mid(1, close - 1), utf8).trimmed();
             }
         } else {
             qsizetype eq = t.indexOf('=');
             if (eq > 0) {
                 l.kind = Line::Key;
-                l.name = QString::fromUtf8(t.left(eq)).trimmed();
-                l.value = QString::fromUtf8(t.mid(eq + 1)).trimmed();
+                l.name = decode(t.left(eq), utf8).trimmed();
+                l.value = decode(t.mid(eq + 1), utf8).trimmed();
             }
         }
         lines.append(l);
@@ -180,17 +198,23 @@ QByteArray join(const QList<Line>& lines, const QByteArray& eol) {
 // Read-modify-write of one key under the lock. A null value removes the key.
 bool update(const QString& section, const QString& key, const QString* value, const QString& file) {
     QString path = ProfilePath(file);
+    // A settings file that is a link (kept with the user's other dotfiles) stays a link:
+    // the file it points to is replaced.
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        path = info.symLinkTarget();
     QDir().mkpath(QFileInfo(path).absolutePath());
     FileLock lock(path);
     QByteArray data;
     readFile(path, &data);  // a missing file is an empty one
-    QByteArray eol = eolOf(data);
+    const QByteArray eol = eolOf(data);
+    const bool utf8 = isUtf8(data);
     QList<Line> lines = parse(data);
 
     Line keyLine;
     keyLine.kind = Line::Key;
     if (value)
-        keyLine.raw = key.toUtf8() + '=' + value->toUtf8();
+        keyLine.raw = encode(key, utf8) + '=' + encode(*value, utf8);
 
     bool inSection = false;
     qsizetype sectionAt = -1;  // index of the section's header
@@ -221,7 +245,7 @@ bool update(const QString& section, const QString& key, const QString* value, co
             lines.append(Line{});
         Line header;
         header.kind = Line::Section;
-        header.raw = '[' + section.toUtf8() + ']';
+        header.raw = '[' + encode(section, utf8) + ']';
         lines.append(header);
         lines.append(keyLine);
     } else {

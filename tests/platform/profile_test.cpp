@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 
 #include "tests/support/test_env.h"
@@ -192,4 +193,32 @@ TEST(Profile, TwoProcessesWritingAtOnceLoseNoKey) {
                 ++missing;
         }
     EXPECT_EQ(missing, 0);
+}
+
+TEST(Profile, AFileInTheWindowsCodePageIsReadAndWrittenInIt) {
+    // "Straße" and "Café" as the original wrote them (one byte per letter).
+    writeRaw(iniPath("ansi.ini"),
+             "[Fields]\nField 6=Stra\xdf"
+             "e\nField 7=Caf\xe9\n");
+    EXPECT_EQ(GetPrivateProfileString(S("Fields"), S("Field 6"), S(""), 30, S("ansi.ini")),
+              S("Straße"));
+    ASSERT_TRUE(WritePrivateProfileString(S("Fields"), S("Field 7"), S("Büro"), S("ansi.ini")));
+    EXPECT_EQ(readRaw(iniPath("ansi.ini")),
+              "[Fields]\nField 6=Stra\xdf"
+              "e\nField 7=B\xfcro\n");
+    // Our own files are UTF-8.
+    ASSERT_TRUE(WritePrivateProfileString(S("Fields"), S("Field 7"), S("Büro"), S("utf8.ini")));
+    EXPECT_TRUE(readRaw(iniPath("utf8.ini")).contains("B\xc3\xbcro"));
+    EXPECT_EQ(GetPrivateProfileString(S("Fields"), S("Field 7"), S(""), 30, S("utf8.ini")),
+              S("Büro"));
+}
+
+TEST(Profile, ALinkedSettingsFileStaysALink) {
+    const QString target = iniPath("real.ini");
+    writeRaw(target, "[A]\nx=1\n");
+    const QString link = iniPath("linked.ini");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(WritePrivateProfileString(S("A"), S("y"), S("2"), S("linked.ini")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readRaw(target), "[A]\nx=1\ny=2\n");
 }
