@@ -1,5 +1,7 @@
 #include "core/file_state.h"
 
+#include <sys/file.h>
+
 #include <QFile>
 #include <cstring>
 
@@ -54,6 +56,26 @@ std::int32_t get32(const char* p) {
 bool samePath(const std::string& a, const std::string& b) {
     return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
+
+// Holds a lock on the whole state file while it is scanned and written: two instances
+// closing different data files at the same moment would otherwise both append at the
+// same place and one record would be lost.
+class FileLock {
+  public:
+    FileLock(QFile& f, int op) : fd_(f.handle()) {
+        if (fd_ >= 0)
+            flock(fd_, op);
+    }
+    ~FileLock() {
+        if (fd_ >= 0)
+            flock(fd_, LOCK_UN);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_;
+};
 
 // The path as a record stores it (cut to its slot), so that long paths still match.
 std::string storedForm(const std::string& path) {
@@ -116,6 +138,7 @@ bool StoreFileState(const QString& stateFile, const std::string& dataPath, const
     QFile f(stateFile);
     if (!f.open(QIODevice::ReadWrite))
         return false;
+    FileLock lock(f, LOCK_EX);
     const std::string key = storedForm(dataPath);
     char buf[kFileStateRecordSize];
     qint64 at = -1;
@@ -142,6 +165,7 @@ FileViewState FindFileState(const QString& stateFile, const std::string& dataPat
     QFile f(stateFile);
     if (!f.open(QIODevice::ReadOnly))
         return s;
+    FileLock lock(f, LOCK_SH);
     const std::string key = storedForm(dataPath);
     char buf[kFileStateRecordSize];
     while (f.read(buf, kFileStateRecordSize) == static_cast<qint64>(kFileStateRecordSize)) {

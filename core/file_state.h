@@ -57,8 +57,9 @@ void DecodeFileState(const char* record, std::string& dataPath, FileViewState& s
 QString FileStatePath();
 
 /// Writes the state of `dataPath` into `stateFile`: over the record whose path matches
-/// (letter case ignored), else appended. Creates the file when missing. False when the
-/// file cannot be opened or written.
+/// (letter case ignored), else appended. Creates the file when missing. The file is locked
+/// while it is scanned and written, so instances closing files at the same moment lose
+/// none of their records. False when the file cannot be opened or written.
 bool StoreFileState(const QString& stateFile, const std::string& dataPath, const FileViewState& s);
 
 /// The stored state of `dataPath`, or the defaults (with an empty history) when the file

@@ -9,6 +9,8 @@
 //                                              opens the contact file as the program does,
 //                                              sorts by CHOICE (1-6), sets the speed-search
 //                                              history, closes it (state saved): "saved"
+//   contact_peer store STATEFILE PREFIX N     stores the default state of N data paths
+//                                              PREFIX0 .. PREFIX<N-1>: "stored"
 //   contact_peer readonly RO_PATH RW_PATH     opens RO_PATH as the program does, then RW_PATH
 //                                              with File > Open; after each prints
 //                                              "readonly <0|1> enabled <n>" (n of the ten
@@ -21,6 +23,7 @@
 #include "core/app.h"
 #include "core/data_file_lifecycle.h"
 #include "core/file_commands.h"
+#include "core/file_state.h"
 #include "core/read_only_ui.h"
 #include "core/sort_order.h"
 #include "tests/support/scripted_ui.h"
@@ -95,6 +98,17 @@ int state(const std::string& path, int choice, char** history, int count) {
     return 0;
 }
 
+int store(const std::string& stateFile, const std::string& prefix, int n) {
+    std::string line;
+    std::getline(std::cin, line);  // every peer starts on the same word
+    for (int i = 0; i < n; ++i)
+        if (!tv::StoreFileState(QString::fromStdString(stateFile), prefix + std::to_string(i),
+                                tv::FileViewState{}))
+            return 1;
+    say("stored");
+    return 0;
+}
+
 int readOnly(const std::string& roPath, const std::string& rwPath) {
     testenv::ScriptedUi ui;
     tv::App app(ui);
@@ -138,6 +152,8 @@ int main(int argc, char** argv) {
         return lock(argv[2], std::atol(argv[3]));
     if (argc >= 4 && std::string(argv[1]) == "state")
         return state(argv[2], std::atoi(argv[3]), argv + 4, argc - 4);
+    if (argc == 5 && std::string(argv[1]) == "store")
+        return store(argv[2], argv[3], std::atoi(argv[4]));
     if (argc == 4 && std::string(argv[1]) == "readonly")
         return readOnly(argv[2], argv[3]);
     std::cerr << "usage: contact_peer hold|lock|state ...\n";

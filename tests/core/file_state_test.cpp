@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <set>
 
 #include "core/data_file_lifecycle.h"
 #include "core/file_state.h"
@@ -111,6 +113,26 @@ TEST_F(FileStateFile, OneRecordPerPathFoundWithoutRegardToCaseNeverRemoved) {
     EXPECT_EQ(readAll(stateFile()).substr(0, 9), std::string("/d/a.dbf\0", 9));
     // A file never stored: the defaults.
     EXPECT_EQ(tv::FindFileState(f, "/d/C.DBF"), tv::FileViewState{});
+}
+
+TEST_F(FileStateFile, InstancesStoringAtTheSameMomentLoseNoRecord) {
+    constexpr int kPeers = 6;
+    constexpr int kEach = 40;
+    std::vector<std::unique_ptr<PeerProcess>> peers;
+    for (int i = 0; i < kPeers; ++i)
+        peers.push_back(std::make_unique<PeerProcess>(
+            std::vector<std::string>{"store", stateFile().string(),
+                                     "/peer" + std::to_string(i) + "/F", std::to_string(kEach)}));
+    for (auto& peer : peers)
+        peer->send("go");
+    for (auto& peer : peers)
+        EXPECT_EQ(peer->readLine(), "stored");
+    EXPECT_EQ(fs::file_size(stateFile()), kPeers * kEach * 743u);
+    const std::string bytes = readAll(stateFile());
+    std::set<std::string> paths;
+    for (std::size_t at = 0; at + 743 <= bytes.size(); at += 743)
+        paths.insert(bytes.c_str() + at);
+    EXPECT_EQ(paths.size(), std::size_t(kPeers * kEach));
 }
 
 TEST_F(FileStateFile, MissingStateFileGivesDefaults) {
