@@ -1,0 +1,119 @@
+// The main window's children as CreateMainChildren builds them, on a real contact file:
+// their order, and the routes between the list, the bars and the main window.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/app.h"
+#include "core/settings.h"
+#include "listview/alphabet_bar.h"
+#include "listview/create_main_children.h"
+#include "listview/top_bar.h"
+#include "tests/listview/contact_fixture.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_env.h"
+
+namespace listtest {
+namespace {
+
+class MainChildrenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        people_ = MakePeople(120, {{30, "Smith"}});
+        const std::string path = (testenv::testDir() / "CHILDREN.DBF").string();
+        WriteContactFile(path, people_);
+        app_ = std::make_unique<tv::App>(ui_);
+        tv::LoadSettings(app_->settings);
+        tv::ContactFile& f = app_->contactFile;
+        db::D4INIT(f.code);
+        f.data = db::D4OPEN(f.code, path);
+        ASSERT_NE(f.data, nullptr);
+        f.sortTagHandle = db::D4TAG(f.data, "NAME_T");
+        db::D4TAG_SELECT(f.data, f.sortTagHandle);
+        app_->mainCommand = [this](int command, long lParam) {
+            sent_.emplace_back(command, lParam);
+        };
+
+        main_ = std::make_unique<QWidget>();
+        main_->resize(800, 600);
+        children_ = listview::CreateMainChildren(*app_, main_.get());
+        children_.list->setGeometry(0, 100, 800,
+                                    15 * QFontMetrics(children_.list->font()).height());
+        main_->show();
+        children_.listOps->FillFromTop();
+    }
+    void TearDown() override {
+        main_.reset();  // the children and the logic behind them go with the main window
+        db::D4CLOSE_ALL(app_->contactFile.code);
+        app_->contactFile.data = nullptr;
+    }
+
+    std::vector<Person> people_;
+    testenv::ScriptedUi ui_;
+    std::unique_ptr<tv::App> app_;
+    std::unique_ptr<QWidget> main_;
+    tv::MainChildren children_;
+    std::vector<std::pair<int, long>> sent_;
+};
+
+TEST_F(MainChildrenTest, ChildrenComeInTheirOrderAndTheListHoldsTheFirstPage) {
+    const QObjectList& kids = main_->children();
+    auto at = [&](QWidget* w) { return kids.indexOf(w); };
+    ASSERT_GE(at(children_.topBar), 0);
+    EXPECT_LT(at(children_.topBar), at(children_.alphaBar));
+    EXPECT_LT(at(children_.alphaBar), at(children_.list));
+    EXPECT_LT(at(children_.list), at(children_.heading));
+    for (QWidget* panel : children_.panels)
+        EXPECT_LT(at(children_.heading), at(panel));
+    EXPECT_EQ(children_.list->property("controlId").toInt(), 4016);
+
+    EXPECT_EQ(children_.listOps->rowCount(), 15);
+    EXPECT_EQ(children_.listOps->RecordOfRow(0), NameOrder(people_)[0]);
+}
+
+TEST_F(MainChildrenTest, TheListSendsDialAndRecordInformationToTheMainWindow) {
+    children_.listOps->selectRow(2);
+    QTest::keyClick(children_.list, Qt::Key_Return);
+    const int y = QFontMetrics(children_.list->font()).height() * 4 + 1;
+    QTest::mouseClick(children_.list, Qt::RightButton, Qt::NoModifier, QPoint(20, y));
+    const std::vector<std::pair<int, long>> expected = {{4016, 2}, {600, 0}};
+    EXPECT_EQ(sent_, expected);
+    EXPECT_EQ(children_.listOps->selectedRow(), 4);
+}
+
+TEST_F(MainChildrenTest, TheAlphabetBarAndTheBoxTypeAheadThroughTheList) {
+    auto* alpha = static_cast<listview::AlphabetBar*>(children_.alphaBar);
+    ASSERT_TRUE(alpha->typeAhead);
+    alpha->typeAhead(QLatin1Char('s'));
+    ASSERT_GE(children_.listOps->selectedRow(), 0);
+    EXPECT_EQ(children_.listOps->RecordOfRow(children_.listOps->selectedRow()), 30);
+    EXPECT_EQ(children_.listOps->CurrentRecNo(), 30);
+
+    // Typing in the speed search box seeks the same way; the list moves, the box keeps
+    // what was typed.
+    children_.listOps->FillFromTop();
+    auto* bar = static_cast<listview::TopBar*>(children_.topBar);
+    ASSERT_NE(bar->speedBox()->lineEdit(), nullptr);
+    QTest::keyClicks(bar->speedBox()->lineEdit(), QStringLiteral("sm"));
+    ASSERT_GE(children_.listOps->selectedRow(), 0);
+    EXPECT_EQ(children_.listOps->RecordOfRow(children_.listOps->selectedRow()), 30);
+}
+
+TEST_F(MainChildrenTest, NoDeleteWhileADialBoxIsOpen) {
+    app_->dialBoxOpen = [] { return true; };
+    children_.listOps->selectRow(1);
+    children_.listOps->DeleteSelectedRecord();
+    EXPECT_TRUE(ui_.boxes.empty());
+    app_->dialBoxOpen = nullptr;
+    children_.listOps->DeleteSelectedRecord();
+    ASSERT_EQ(ui_.boxes.size(), 1u);  // the confirmation now
+}
+
+}  // namespace
+}  // namespace listtest
