@@ -37,15 +37,20 @@ QString runtimeRegistryDir() {
 // A running program process.
 class Program {
   public:
-    explicit Program(const std::vector<std::string>& args = {}) {
+    explicit Program(const std::vector<std::string>& args = {}, const std::string& cwd = {}) {
         std::string exe = testenv::buildPath("telvora").string();
         std::vector<char*> argv{exe.data()};
         std::vector<std::string> copy = args;
         for (std::string& a : copy)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!cwd.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0)
             pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {
         if (pid_ > 0 && !reaped_) {
@@ -56,7 +61,7 @@ class Program {
     pid_t pid() const { return pid_; }
 
     // Waits until the process is in the instance registry (it has its number).
-    bool waitRegistered() const {
+    bool waitRegistered() {
         const QByteArray me = QByteArray::number(pid_) + ' ';
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -67,8 +72,10 @@ class Program {
                         if (line.startsWith(me))
                             return true;
             }
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_)
-                return false;  // it died
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                reaped_ = true;  // it died
+                return false;
+            }
             QThread::msleep(20);
         }
         return false;
@@ -85,6 +92,7 @@ class Program {
 
   private:
     pid_t pid_ = -1;
+    int status_ = 0;
     bool reaped_ = false;
 };
 
@@ -190,4 +198,17 @@ TEST_F(StartupTest, TheStoredRectangleComesBackAndEverySignalEndsCleanly) {
         EXPECT_EQ(tvxy(S("w0")), S("750")) << sig;
         EXPECT_EQ(tvxy(S("h0")), S("620")) << sig;
     }
+}
+
+TEST_F(StartupTest, InAnEmptyDirectoryTheProgramEndsCleanlyWhileItAsksAboutTheFile) {
+    // No settings and no contact file: the program asks whether to create TELVORA.DBF; a
+    // SIGTERM then cancels the question and closes the window as File, Exit does.
+    const fs::path empty = testenv::testDir() / "empty";
+    fs::create_directories(empty);
+    Program p({}, empty.string());
+    ASSERT_TRUE(p.waitRegistered());
+    EXPECT_EQ(p.stop(SIGTERM), 0);
+    for (const char* k : {"x0", "y0", "w0", "h0"})
+        EXPECT_NE(tvxy(S(k)), S("none")) << k;
+    EXPECT_FALSE(fs::exists(empty / "TELVORA.DBF"));
 }
