@@ -142,8 +142,14 @@ MainWindow::MainWindow(App& app) : app_(app) {
 
 MainWindow::~MainWindow() {
     destroyWindow();
-    if (app_.mainWindow == this)
+    // Nothing may reach this window through the application object any more.
+    if (app_.mainWindow == this) {
         app_.mainWindow = nullptr;
+        app_.mainCommand = nullptr;
+        app_.dialBoxOpen = nullptr;
+    }
+    if (app_.contactHooks == contactHooks_.get())
+        app_.contactHooks = nullptr;
 }
 
 // ---- commands ----

@@ -487,3 +487,14 @@ TEST_F(MainWindowTest, EveryMenuItemAndPopupHasAHelpTopic) {
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }
+
+TEST_F(MainWindowTest, NothingReachesAWindowThatIsGone) {
+    window();
+    EXPECT_TRUE(app_.mainCommand);
+    EXPECT_NE(app_.contactHooks, nullptr);
+    window_.reset();
+    EXPECT_EQ(app_.mainWindow, nullptr);
+    EXPECT_FALSE(app_.mainCommand);
+    EXPECT_FALSE(app_.dialBoxOpen);
+    EXPECT_EQ(app_.contactHooks, nullptr);
+}
