@@ -372,6 +372,26 @@ TEST(Table, AnotherHandlesAppendsAndChangesAreSeenEvenWithBuffering) {
     EXPECT_EQ(str(reader, "NAME"), "third");
 }
 
+TEST(Table, BufferedReadsUnderTheFileLockEndWithIt) {
+    auto path = makeStandardTable("buffered.dbf", 50);
+    Code4 a, b;
+    Data4* reader = D4OPEN(a, path.string());
+    Data4* writer = D4OPEN(b, path.string());
+    D4OPT_START(a);
+    D4OPTIMIZE(reader, 1);
+    ASSERT_EQ(D4LOCK_ALL(reader), 0);
+    for (int rc = D4TOP(reader); rc == 0; rc = D4SKIP(reader, 1)) {
+    }
+    ASSERT_EQ(D4GO(reader, 10), 0);  // read ahead from the buffer
+    EXPECT_EQ(str(reader, "NAME"), "name10");
+    ASSERT_EQ(D4UNLOCK(reader), 0);
+    ASSERT_EQ(D4GO(writer, 11), 0);
+    F4ASSIGN(D4FIELD(writer, "NAME"), "after unlock");
+    ASSERT_EQ(D4FLUSH(writer), 0);
+    ASSERT_EQ(D4GO(reader, 11), 0);
+    EXPECT_EQ(str(reader, "NAME"), "after unlock");
+}
+
 TEST(Table, BulkWriterRecordsAppearWhenTheCallerRaisesTheCount) {
     auto path = makeStandardTable("bulk.dbf", 2);
     Code4 c4;
