@@ -80,6 +80,15 @@ void ListFixture::deleteByOtherProcess(long recno) {
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
+void ListFixture::appendByOtherProcess(const std::string& last) {
+    QProcess p;
+    p.start(
+        QString::fromStdString(testenv::buildPath("listview_record_helper").string()),
+        {QStringLiteral("append"), QString::fromStdString(path_), QString::fromStdString(last)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
 void ListFixture::holdLockByOtherProcess(long recno) {
     holder_ = std::make_unique<QProcess>();
     holder_->start(QString::fromStdString(testenv::buildPath("listview_record_helper").string()),

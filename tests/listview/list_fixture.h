@@ -37,6 +37,8 @@ class ListFixture : public ::testing::Test {
 
     /// Runs the second-user helper process (mode "delete" waits for it to finish).
     void deleteByOtherProcess(long recno);
+    /// Runs the helper appending a contact with last name `last` (waits for it).
+    void appendByOtherProcess(const std::string& last);
     /// Starts the helper holding the lock of `recno`; it keeps it until released.
     void holdLockByOtherProcess(long recno);
     void releaseOtherLock();

@@ -2,6 +2,7 @@
 //   listview_record_helper delete PATH RECNO   marks the record deleted and exits
 //   listview_record_helper hold PATH RECNO     locks the record, prints "locked", and keeps
 //                                              the lock until its standard input closes
+//   listview_record_helper append PATH LNAME   appends a contact with that last name
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,18 @@ int main(int argc, char** argv) {
     if (!d) {
         std::fprintf(stderr, "open: %s\n", db::E4TEXT(c4));
         return 1;
+    }
+    if (mode == "append") {
+        db::D4APPEND_START(d, 0);
+        db::D4BLANK(d);
+        db::F4ASSIGN(db::D4FIELD(d, "LNAME"), argv[3]);
+        db::F4ASSIGN_CHAR(db::D4FIELD(d, "ISMEMO"), 'F');
+        const int rc = db::D4APPEND(d);
+        if (rc != 0)
+            std::fprintf(stderr, "append: %d %s\n", rc, db::E4TEXT(c4));
+        db::D4CLOSE_ALL(c4);
+        db::D4INIT_UNDO(c4);
+        return rc == 0 ? 0 : 1;
     }
     if (db::D4GO(d, recno) != 0 || db::D4LOCK(d, recno) != 0)
         return 1;

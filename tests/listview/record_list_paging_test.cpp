@@ -120,6 +120,21 @@ TEST_F(PagingTest, RecordsDeletedByAnotherUserVanishWhenTheListReadsAcrossThem) 
     EXPECT_EQ(std::count(rows.begin(), rows.end(), inPage), 0);
 }
 
+TEST_F(PagingTest, ARecordAppendedByAnotherUserAppearsWhenTheListReadsAcrossIt) {
+    key(Qt::Key_End);
+    appendByOtherProcess("Zzyzx");               // sorts after every generated name
+    EXPECT_EQ(shown(), slice(order_, 280, 20));  // nothing is read until the user moves
+    key(Qt::Key_PageUp);
+    key(Qt::Key_PageDown);  // the old last page again, now with a record after it
+    EXPECT_EQ(shown(), slice(order_, 280, 20));
+    list_->selectRow(19);
+    key(Qt::Key_Down);
+    std::vector<long> now = order_;
+    now.push_back(301);
+    EXPECT_EQ(shown(), slice(now, 281, 20));
+    EXPECT_EQ(list_->CurrentRecNo, 301);
+}
+
 TEST_F(PagingTest, RightClickSelectsTheRowAndAsksForRecordInformation) {
     int infos = 0;
     int dials = 0;
