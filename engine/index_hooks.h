@@ -29,6 +29,9 @@ class TableIndex {
     virtual int applyChange(long recno, const char* oldRecord, const char* newRecord) = 0;
     virtual int endUpdate() = 0;
 
+    /// Before D4PACK moves any record: from here until rebuild() the index is marked as being
+    /// rebuilt (and held), so a pack killed in between leaves an index the next open refuses.
+    virtual int beginRebuild() = 0;
     /// After D4PACK replaced the data file with only its live records (handle exclusive).
     virtual int rebuild() = 0;
 

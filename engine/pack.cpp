@@ -44,6 +44,9 @@ int D4PACK(Data4* d) {
         return rc;
     }
     d->countRaised_ = false;
+    if (d->index && (rc = d->index->beginRebuild()) != 0) {
+        return rc;
+    }
     const long n = d->exclusive() ? d->heldCount() : d->recordCount();
     const unsigned width = d->recordWidth();
     const size_t perChunk = std::max<size_t>(1, 65536 / width);

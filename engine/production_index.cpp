@@ -78,7 +78,7 @@ ProductionIndex::ProductionIndex(Data4& d, std::unique_ptr<mdx::MdxFile> file)
     : d_(d), file_(std::move(file)) {}
 
 ProductionIndex::~ProductionIndex() {
-    if (sharedHeld_ || writeDepth_ > 0) {
+    if (sharedHeld_ || writeDepth_ > 0 || rebuildHeld_) {
         unlockRange(file_->fd(), kMdxLockByte, 1);
     }
 }
@@ -88,7 +88,7 @@ int ProductionIndex::fail(int code) {
 }
 
 int ProductionIndex::lockShared() {
-    if (writeDepth_ > 0) {
+    if (writeDepth_ > 0 || rebuildHeld_) {
         return 0;  // our write lock covers reading
     }
     if (lockRange(file_->fd(), kMdxLockByte, 1, false, -1) != LockResult::granted) {
@@ -204,16 +204,38 @@ int ProductionIndex::endUpdate() {
     return failed_ ? e4index : rc;
 }
 
-int ProductionIndex::rebuild() {
-    // A rebuild also mends a damaged index, so it does not refuse a file left marked.
+int ProductionIndex::beginRebuild() {
+    if (rebuildHeld_) {
+        return 0;
+    }
     LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, d_.code().lockAttempts);
     if (lr != LockResult::granted) {
         err_ = "cannot lock the index " + file_->path();
         return fail(lr == LockResult::busy ? r4locked : e4lock);
     }
+    // The mark stays until rebuild() writes the new index; the lock keeps other handles from
+    // reading pages that no longer match the records while they move.
+    if (file_->markUpdate(err_) != 0) {
+        unlockRange(file_->fd(), kMdxLockByte, 1);
+        return fail(e4write);
+    }
+    rebuildHeld_ = true;
+    return 0;
+}
+
+int ProductionIndex::rebuild() {
+    // A rebuild also mends a damaged index, so it does not refuse a file left marked.
+    if (!rebuildHeld_) {
+        LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, d_.code().lockAttempts);
+        if (lr != LockResult::granted) {
+            err_ = "cannot lock the index " + file_->path();
+            return fail(lr == LockResult::busy ? r4locked : e4lock);
+        }
+    }
     TableSource src(d_);
     int rc = file_->rebuild(src, err_);
     unlockRange(file_->fd(), kMdxLockByte, 1);
+    rebuildHeld_ = false;
     for (auto& t : file_->tags()) {
         t->cursorValid = false;
     }

@@ -32,6 +32,7 @@ class ProductionIndex final : public TableIndex {
     int applyAppend(long recno, const char* record) override;
     int applyChange(long recno, const char* oldRecord, const char* newRecord) override;
     int endUpdate() override;
+    int beginRebuild() override;
     int rebuild() override;
     int top(Data4& d) override;
     int bottom(Data4& d) override;
@@ -62,6 +63,7 @@ class ProductionIndex final : public TableIndex {
     int writeDepth_ = 0;
     bool sharedHeld_ = false;
     bool failed_ = false;
+    bool rebuildHeld_ = false;  // beginRebuild() holds the lock until rebuild()
     long appended_ = 0;
 };
 

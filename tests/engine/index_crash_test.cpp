@@ -25,9 +25,11 @@ using namespace contactfix;
 
 namespace {
 
-// Runs the worker with `args`, collects the complete lines it prints for about `ms`
-// milliseconds, then kills it with SIGKILL (if it is still running) and reaps it.
-std::vector<std::string> runAndKill(const std::vector<std::string>& args, int ms) {
+// Runs the worker with `args`, collects the complete lines it prints until `delay` has
+// passed (counted from its first line with `fromFirstLine`, else from the start), then kills
+// it with SIGKILL (if it is still running) and reaps it.
+std::vector<std::string> runAndKill(const std::vector<std::string>& args,
+                                    std::chrono::microseconds delay, bool fromFirstLine = false) {
     int out[2];
     if (pipe(out) != 0) {
         ADD_FAILURE() << "pipe";
@@ -49,24 +51,27 @@ std::vector<std::string> runAndKill(const std::vector<std::string>& args, int ms
     }
     close(out[1]);
     std::string buf;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    bool open = true;
-    while (open) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now())
-                        .count();
-        if (left <= 0) {
+    using Clock = std::chrono::steady_clock;
+    bool waitingForFirst = fromFirstLine;
+    auto deadline = Clock::now() + (fromFirstLine ? std::chrono::microseconds(10000000) : delay);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
             break;
         }
         pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, int(left)) > 0) {
-            char chunk[4096];
-            ssize_t n = read(out[0], chunk, sizeof chunk);
-            if (n <= 0) {
-                open = false;
-            } else {
-                buf.append(chunk, size_t(n));
-            }
+        if (poll(&p, 1, int((left.count() + 999) / 1000)) <= 0) {
+            continue;
+        }
+        char chunk[4096];
+        ssize_t n = read(out[0], chunk, sizeof chunk);
+        if (n <= 0) {
+            break;
+        }
+        buf.append(chunk, size_t(n));
+        if (waitingForFirst && buf.find('\n') != std::string::npos) {
+            waitingForFirst = false;
+            deadline = Clock::now() + delay;
         }
     }
     kill(pid, SIGKILL);
@@ -105,12 +110,14 @@ TEST(IndexCrash, KilledWritersLeaveFilesThatOpenWithEveryReturnedAppend) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::vector<std::string> lines;
         if (round % 10 == 9) {
-            lines = runAndKill({"pack", path}, int(rng.below(40)));
+            // the kill lands while the records move: microseconds after "S" (pack started)
+            lines = runAndKill({"pack", path}, std::chrono::microseconds(rng.below(4000)), true);
             for (const auto& l : lines) {
                 packs += l.rfind("P 0", 0) == 0 ? 1 : 0;
             }
         } else {
-            lines = runAndKill({"crash", path, std::to_string(round)}, 2 + int(rng.below(30)));
+            lines = runAndKill({"crash", path, std::to_string(round)},
+                               std::chrono::milliseconds(2 + rng.below(30)));
         }
         for (const auto& l : lines) {
             ASSERT_NE(l.rfind("E ", 0), 0u) << l;
@@ -146,7 +153,7 @@ TEST(IndexCrash, KilledWritersLeaveFilesThatOpenWithEveryReturnedAppend) {
         inTag += long(walk(d).size());
         EXPECT_EQ(inTag, db::D4RECCOUNT(d));
         ASSERT_EQ(db::D4CLOSE(d), 0);
-        if (round % 20 == 19 || round + 1 == rounds) {
+        if (round % 10 == 9 || round + 1 == rounds) {  // after every pack round
             auto check = enginetest::run(testenv::buildPath("tvdb").string() + " check " +
                                          enginetest::shellQuote(path));
             ASSERT_EQ(check.exitCode, 0) << check.out << check.err;
