@@ -125,6 +125,8 @@ MainWindow::MainWindow(App& app) : app_(app) {
 
     if (app_.createMainChildren)
         children_ = app_.createMainChildren(app_, client_);
+    contactHooks_ = std::make_unique<WindowContactHooks>(*this);
+    app_.contactHooks = contactHooks_.get();
     registerBuiltInCommands();
     InstallContactCommands(*this);
     applyDisplaySettings();

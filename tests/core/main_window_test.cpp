@@ -498,3 +498,23 @@ TEST_F(MainWindowTest, NothingReachesAWindowThatIsGone) {
     EXPECT_FALSE(app_.dialBoxOpen);
     EXPECT_EQ(app_.contactHooks, nullptr);
 }
+
+TEST_F(MainWindowTest, RecentFilesAreItemsOfTheFileMenuThatOpenThem) {
+    app_.settings.File[0] = S("/data/office.dbf");
+    app_.settings.File[1] = S("/data/a/very/long/directory/name/contacts.dbf");
+    MainWindow& w = window();
+    QAction* first = w.menus().action(104);
+    QAction* second = w.menus().action(105);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(w.menus().action(106), nullptr);
+    EXPECT_EQ(first->text(), S("&1 /data/office.dbf"));
+    EXPECT_EQ(second->text(), S("&2 /da...tory/name/contacts.dbf"));
+    EXPECT_TRUE(first->isEnabled());
+    // Below Exit, after a separator.
+    const QList<QAction*> items = w.menus().popup(0)->actions();
+    const qsizetype at = items.indexOf(first);
+    ASSERT_GE(at, 2);
+    EXPECT_TRUE(items[at - 1]->isSeparator());
+    EXPECT_EQ(items[at - 2], w.menus().action(cmd::Exit));
+}
