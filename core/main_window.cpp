@@ -373,6 +373,8 @@ void MainWindow::updateIcon() {
 
 void MainWindow::applyTopmost() {
     // "Stay on top" holds only while minimised.
+    if (destroyed_ || !isVisible())
+        return;
     const bool wanted = isMinimized() && app_.settings.Ontop != 0;
     if (wanted == bool(windowFlags() & Qt::WindowStaysOnTopHint))
         return;
@@ -395,6 +397,8 @@ void MainWindow::changeEvent(QEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (destroyed_)
+                return;
             applyTopmost();
             if (!isMinimized())
                 layoutChildren();
