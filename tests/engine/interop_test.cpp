@@ -295,6 +295,27 @@ $t->close;
         EXPECT_EQ(D4DELETED(d) != 0, row.deleted);
     }
     EXPECT_EQ(i, 4);
+
+    // The engine changes a memo and appends a record in the table's own memo format; Perl
+    // XBase reads both back.
+    ASSERT_EQ(D4GO(d, 1), 0);
+    F4MEMO_ASSIGN(D4FIELD(d, "NOTE"), std::string(700, 'c').c_str());
+    ASSERT_EQ(D4FLUSH(d), 0);
+    D4APPEND_START(d, 0);
+    D4BLANK(d);
+    F4ASSIGN(D4FIELD(d, "NAME"), "Added");
+    F4MEMO_ASSIGN(D4FIELD(d, "NOTE"), "added memo");
+    ASSERT_EQ(D4APPEND(d), 0);
+    D4CLOSE(d);
+    writeFile(tempPath("read.pl"), kXBaseReadScript);
+    auto back = run("perl " + shellQuote(tempPath("read.pl").string()) + " " + shellQuote(path));
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    auto rows2 = jsonLines(back.out);
+    ASSERT_EQ(rows2.size(), 5u);
+    EXPECT_EQ(rows2[0]["NOTE"], std::string(700, 'c'));
+    EXPECT_EQ(rows2[1]["NOTE"], rows[1].memo);
+    EXPECT_EQ(rows2[4]["NAME"], "Added");
+    EXPECT_EQ(rows2[4]["NOTE"], "added memo");
 }
 
 INSTANTIATE_TEST_SUITE_P(DbaseIIIAndIV, PerlWritten, ::testing::Values(3, 0x8B));
