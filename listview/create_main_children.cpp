@@ -10,6 +10,7 @@
 #include "listview/app_list_host.h"
 #include "listview/column_heading.h"
 #include "listview/furniture_commands.h"
+#include "listview/list_colour.h"
 #include "listview/list_input.h"
 #include "listview/list_ops_adapter.h"
 #include "listview/record_list.h"
@@ -79,7 +80,7 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
     state->commands =
         std::make_unique<FurnitureCommands>(app, state->list, *heading, *alpha, *topBar);
 
-    list->setListColour(QColor(app.settings.RColor, app.settings.GColor, app.settings.BColor));
+    list->setBackground([&app] { return ListBackground(app.settings); });
     state->host.owner = list;
     state->host.headingRepaint = [heading] { heading->repaint(); };
     state->host.dialBoxOpenCheck = [&app] { return app.dialBoxOpen && app.dialBoxOpen(); };

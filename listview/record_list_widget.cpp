@@ -83,12 +83,6 @@ RecordListWidget::~RecordListWidget() {
     list_.setView(nullptr);
 }
 
-void RecordListWidget::setListColour(const QColor& c) {
-    colour_ = c;
-    list_.EraseOnce = true;
-    update();
-}
-
 QRect RecordListWidget::clientRect() const {
     int w = width() - (list_.verticalBarVisible() ? vbar_->sizeHint().width() : 0);
     int h = height() - (list_.horizontalBarVisible() ? hbar_->sizeHint().height() : 0);
@@ -140,7 +134,7 @@ void RecordListWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect area = clientRect();
     list_.takeErase();  // Qt paints into a back buffer: the whole area is painted every time
-    p.fillRect(area, colour_);
+    p.fillRect(area, listColour());
     p.setClipRect(area);
     p.setFont(font());
     const int lh = list_.lineHeight();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "listview/list_input.h"
 #include "listview/record_list.h"
@@ -25,9 +26,10 @@ class RecordListWidget : public QWidget, public RecordListView {
     RecordListWidget(RecordList& list, ListInput& input, QWidget* parent = nullptr);
     ~RecordListWidget() override;
 
-    /// Background of the list.
-    void setListColour(const QColor& c);
-    QColor listColour() const { return colour_; }
+    /// Where the list's background colour comes from (read at every paint, so a colour
+    /// the user chooses shows at the next repaint).
+    void setBackground(std::function<QColor()> source) { background_ = std::move(source); }
+    QColor listColour() const { return background_ ? background_() : QColor(0, 128, 128); }
 
     /// The row under the point `y` of the client area, -1 below the rows.
     int rowAt(int y) const;
@@ -65,7 +67,7 @@ class RecordListWidget : public QWidget, public RecordListView {
     ListInput& input_;
     QScrollBar* vbar_;
     QScrollBar* hbar_;
-    QColor colour_{0, 128, 128};
+    std::function<QColor()> background_;
     QTimer autoScroll_;  // repeats AutoScrollStep while a drag is held past the top or bottom
     bool syncing_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -43,8 +44,8 @@ class MainChildrenTest : public ::testing::Test {
         main_ = std::make_unique<QWidget>();
         main_->resize(800, 600);
         children_ = listview::CreateMainChildren(*app_, main_.get());
-        children_.list->setGeometry(0, 100, 800,
-                                    15 * QFontMetrics(children_.list->font()).height());
+        const int lh = QFontMetrics(children_.list->font()).height();
+        children_.list->setGeometry(0, 100, 800, 15 * lh + lh / 2);
         main_->show();
         children_.listOps->FillFromTop();
     }
@@ -103,6 +104,18 @@ TEST_F(MainChildrenTest, TheAlphabetBarAndTheBoxTypeAheadThroughTheList) {
     QTest::keyClicks(bar->speedBox()->lineEdit(), QStringLiteral("sm"));
     ASSERT_GE(children_.listOps->selectedRow(), 0);
     EXPECT_EQ(children_.listOps->RecordOfRow(children_.listOps->selectedRow()), 30);
+}
+
+TEST_F(MainChildrenTest, TheListPaintsTheColourOfTheSettings) {
+    auto colourBelowTheRows = [&] {
+        const QImage img = children_.list->grab().toImage();
+        return img.pixelColor(10, img.height() - 2);
+    };
+    EXPECT_EQ(colourBelowTheRows(), QColor(0, 128, 128));  // the default
+    app_->settings.RColor = 200;
+    app_->settings.GColor = 10;
+    app_->settings.BColor = 30;
+    EXPECT_EQ(colourBelowTheRows(), QColor(200, 10, 30));
 }
 
 TEST_F(MainChildrenTest, NoDeleteWhileADialBoxIsOpen) {
