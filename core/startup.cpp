@@ -66,28 +66,40 @@ void place(MainWindow& w, const StartPlacement& p) {
     w.setGeometry(p.rect);
 }
 
-// A quit request: first every open dialog is cancelled (its own loop ends and the code that
-// opened it finishes normally), then the main window closes as on File, Exit.
-void requestQuit(QPointer<MainWindow> w) {
-    if (!w)
-        return;
+// Where a quit request (signal or session end) stands. While the program starts, the
+// request only cancels the dialogs start-up shows and is carried out once start-up is done,
+// so the contact file is never closed under the code that is opening it.
+struct QuitState {
+    QPointer<MainWindow> window;
+    bool starting = true;
+    bool pending = false;
+};
+
+// First every open dialog is cancelled (its own loop ends and the code that opened it
+// finishes normally), then the main window closes as on File, Exit.
+void requestQuit(QuitState& q) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
-        QTimer::singleShot(0, w, [w] { requestQuit(w); });
+        QTimer::singleShot(0, [&q] { requestQuit(q); });
         return;
     }
-    w->close();
+    if (q.starting) {
+        q.pending = true;
+        return;
+    }
+    if (q.window)
+        q.window->close();
 }
 
 }  // namespace
 
 int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     // A quit signal before the window exists is read once the loop runs.
-    QPointer<MainWindow> window;
-    QuitSignals quitSignals([&window] { requestQuit(window); });
+    QuitState quit;
+    QuitSignals quitSignals([&quit] { requestQuit(quit); });
 
     res::InitResources();
     platform::QtUi qtUi;
@@ -102,17 +114,22 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     const StartPlacement placement = ComputeStartPlacement(app.settings, app.instanceNumber);
     app.createMainChildren = std::move(createChildren);
     auto main = std::make_unique<MainWindow>(app);
-    window = main.get();
+    quit.window = main.get();
     place(*main, placement);
     // The desktop session's end closes the window like the signals do.
     QObject::connect(&qapp, &QGuiApplication::commitDataRequest, main.get(),
-                     [&window](QSessionManager&) { requestQuit(window); });
+                     [&quit](QSessionManager&) { requestQuit(quit); });
 
     if (!openStartupContactFile(app)) {
         // The file cannot be used (the user was told); the program ends.
         qtUi.setCursor(ui::Cursor::Arrow);
-        window = nullptr;
         main.reset();
+        return 0;
+    }
+    quit.starting = false;
+    if (quit.pending) {
+        // Asked to end while starting: end as on File, Exit, without entering the loop.
+        main->close();
         return 0;
     }
 
@@ -127,7 +144,6 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     qtUi.setCursor(ui::Cursor::Arrow);
 
     const int code = qapp.exec();
-    window = nullptr;
     main.reset();
     return code;
 }
