@@ -20,3 +20,10 @@ add_executable(listview_furniture_list_test
 target_link_libraries(listview_furniture_list_test PRIVATE telvora_listview telvora_qt_test_main)
 add_dependencies(listview_furniture_list_test listview_record_helper)
 gtest_discover_tests(listview_furniture_list_test DISCOVERY_TIMEOUT 60)
+
+# Inside the real main window.
+if(TARGET telvora_mainwindow)
+  add_executable(listview_furniture_window_test ${CMAKE_CURRENT_LIST_DIR}/furniture_window_test.cpp)
+  target_link_libraries(listview_furniture_window_test PRIVATE telvora_mainwindow telvora_qt_test_main)
+  gtest_discover_tests(listview_furniture_window_test DISCOVERY_TIMEOUT 60)
+endif()

@@ -1,0 +1,97 @@
+// The furniture inside the real main window over a real contact file, offscreen: a click
+// on a sortable caption of the heading sorts the list through the main window's sort
+// command, a phone caption does nothing, and the number-choice commands (F5-F7) reach
+// the top bar's check boxes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/app.h"
+#include "core/data_file_lifecycle.h"
+#include "core/main_window.h"
+#include "core/record_store.h"
+#include "listview/column_heading.h"
+#include "listview/create_main_children.h"
+#include "listview/top_bar.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class FurnitureWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::remove(testenv::settingsDir() / "TVPX.INI");
+        app_.contactPath = QString::fromStdString((testenv::testDir() / "FURNWIN.DBF").string());
+        app_.createMainChildren = listview::CreateMainChildren;
+        tv::LoadSettings(app_.settings);
+        window_ = std::make_unique<tv::MainWindow>(app_);
+        ASSERT_TRUE(tv::StartContactFile());  // no file yet: the user agrees to create it
+        // Names and companies run in opposite orders.
+        for (int i = 0; i < 60; ++i) {
+            std::snprintf(app_.contactRecord.LNAME, sizeof app_.contactRecord.LNAME, "Name%02d", i);
+            std::snprintf(app_.contactRecord.COMPANY, sizeof app_.contactRecord.COMPANY,
+                          "Company%02d", 59 - i);
+            std::snprintf(app_.contactRecord.PHONE, sizeof app_.contactRecord.PHONE, "555-%04d", i);
+            ASSERT_NE(tv::AppendContact(), 0);
+        }
+        tv::CountContacts();
+        list().ReadFirst();
+        list().ReadLast();
+        window_->resize(800, 500);
+        window_->show();
+        window_->layoutChildren();
+        QApplication::processEvents();
+    }
+    void TearDown() override { window_.reset(); }
+
+    tv::RecordListOps& list() { return *window_->children().listOps; }
+    listview::ColumnHeading& heading() {
+        return *dynamic_cast<listview::ColumnHeading*>(window_->children().heading);
+    }
+    listview::TopBar& topBar() {
+        return *dynamic_cast<listview::TopBar*>(window_->children().topBar);
+    }
+
+    testenv::ScriptedUi ui_;
+    tv::App app_{ui_};
+    std::unique_ptr<tv::MainWindow> window_;
+};
+
+TEST_F(FurnitureWindowTest, ClickingTheCompanyCaptionSortsByCompany) {
+    ASSERT_GT(list().rowCount(), 5);
+    EXPECT_EQ(list().RecordOfRow(0), 1);  // by name: Name00 first
+    // Business Ph. (column 6) has no tag: nothing happens.
+    QTest::mouseClick(&heading(), Qt::LeftButton, {}, QPoint(680, 10));
+    EXPECT_EQ(app_.contactFile.view.sortTag, "NAME_T");
+    EXPECT_EQ(list().RecordOfRow(0), 1);
+    // Company (column 3) sorts by company: Company00 is record 60.
+    QTest::mouseClick(&heading(), Qt::LeftButton, {}, QPoint(400, 10));
+    EXPECT_EQ(app_.contactFile.view.sortTag, "COMPANY_T");
+    EXPECT_EQ(list().RecordOfRow(0), 60);
+    EXPECT_EQ(list().RecordOfRow(1), 59);
+    // Name (column 1) sorts back by name.
+    QTest::mouseClick(&heading(), Qt::LeftButton, {}, QPoint(50, 10));
+    EXPECT_EQ(app_.contactFile.view.sortTag, "NAME_T");
+    EXPECT_EQ(list().RecordOfRow(0), 1);
+}
+
+TEST_F(FurnitureWindowTest, NumberChoiceCommandsReachTheCheckBoxes) {
+    listview::TopBar& bar = topBar();
+    EXPECT_TRUE(window_->WNDPROC(112));  // F6: Residence
+    EXPECT_FALSE(bar.numberBox(listview::kBusinessBox)->isChecked());
+    EXPECT_TRUE(bar.numberBox(listview::kResidenceBox)->isChecked());
+    EXPECT_EQ(app_.contactFile.view.numberResidence, 1);
+    // A click on a check box goes through the main window as well.
+    bar.numberBox(listview::kExtBox)->click();
+    EXPECT_TRUE(bar.numberBox(listview::kExtBox)->isChecked());
+    EXPECT_FALSE(bar.numberBox(listview::kResidenceBox)->isChecked());
+    EXPECT_EQ(app_.contactFile.view.numberExt, 1);
+    EXPECT_EQ(app_.contactFile.view.numberResidence, 0);
+}
+
+}  // namespace
