@@ -241,6 +241,19 @@ Data4* D4CREATE(Code4& c4, const std::string& path, const Field4Info* fields,
         setError(c4, e4create, "cannot create " + d->path_ + ": " + std::strerror(errno));
         return nullptr;
     }
+    // A create that fails half way leaves no new files behind (a replaced file is gone anyway).
+    auto removeNewFiles = [&] {
+        if (!existed) {
+            for (const char* ext : {"DBT", "MDX"}) {
+                std::string companion = findCompanion(d->path_, ext);
+                if (!companion.empty()) {
+                    ::unlink(companion.c_str());
+                }
+            }
+            ::unlink(d->path_.c_str());
+        }
+        return nullptr;
+    };
     // Hold the file exclusively while it is (re)written, so nobody opens it half made and an
     // existing file in use by someone else is left alone.
     LockResult lr = lockRange(d->fd_, kOpenByte, 1, true, 1);
@@ -257,7 +270,7 @@ Data4* D4CREATE(Code4& c4, const std::string& path, const Field4Info* fields,
     bytes.push_back(uint8_t(kEndOfFile));
     if (ftruncate(d->fd_, 0) != 0 || !pwriteAll(d->fd_, bytes.data(), bytes.size(), 0)) {
         setError(c4, e4create, "cannot write " + d->path_ + ": " + std::strerror(errno));
-        return nullptr;
+        return removeNewFiles();
     }
     readyTable(*d);
     if (h.hasMemoField()) {
@@ -269,21 +282,23 @@ Data4* D4CREATE(Code4& c4, const std::string& path, const Field4Info* fields,
         d->memo_ = MemoFile::create(dbt, baseNameOf(d->path_), 4, err);
         if (!d->memo_) {
             setError(c4, e4create, err);
-            return nullptr;
+            return removeNewFiles();
         }
-    }
-    if (!d->exclusive_) {
-        // Converts the write lock into the shared open marker in one step.
-        lockRange(d->fd_, kOpenByte, 1, false, 1);
     }
     if (tags && tags[0].name) {
         d->index = createProductionIndex(*d, tags);
         if (!d->index) {
-            if (c4.errorCode == 0 || c4.errorCode > 0) {
+            if (c4.errorCode >= 0) {
                 setError(c4, e4create, "cannot create the production index of " + d->path_);
             }
-            return nullptr;
+            d->memo_.reset();
+            return removeNewFiles();
         }
+    }
+    if (!d->exclusive_) {
+        // Only now, with the index built, others may open it: the write lock becomes the
+        // shared open marker in one step.
+        lockRange(d->fd_, kOpenByte, 1, false, 1);
     }
     return adopt(c4, std::move(d));
 }

@@ -280,6 +280,17 @@ TEST(Table, CreateRefusesBadFieldListsAndExistingFilesUnderSafety) {
     EXPECT_EQ(D4RECCOUNT(d), 0);
 }
 
+TEST(Table, FailedCreateLeavesNoFilesBehind) {
+    const Tag4Info badTag[] = {{"BAD", "NOSUCHFIELD + 1", nullptr, 0, 0},
+                               {nullptr, nullptr, nullptr, 0, 0}};
+    Code4 c4;
+    EXPECT_EQ(D4CREATE(c4, tempPath("halfmade.dbf").string(), standardFields(), badTag), nullptr);
+    EXPECT_LT(E4SET(c4, 0), 0);
+    EXPECT_FALSE(fs::exists(tempPath("halfmade.dbf")));
+    EXPECT_FALSE(fs::exists(tempPath("halfmade.dbt")));
+    EXPECT_FALSE(fs::exists(tempPath("halfmade.mdx")));
+}
+
 TEST(Table, CompanionFilesAreFoundInAnyCaseAndCreatedInTheTablesCase) {
     Code4 c4;
     Data4* upper = D4CREATE(c4, tempPath("UP.DBF").string(), standardFields(), nullptr);
