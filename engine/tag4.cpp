@@ -95,6 +95,11 @@ int Tag4::comparePrefix(const char* key, const char* text, unsigned len) const {
 }
 
 const char* Tag4::readNode(uint32_t unit, std::string& error) const {
+    if (budget_ == 0) {
+        error = "index tag " + def_.name + ": its pages point in circles (a loop)";
+        return nullptr;
+    }
+    --budget_;
     const char* p = file_.page(unit, error);
     if (!p) {
         return nullptr;
@@ -195,11 +200,13 @@ int Tag4::settle(std::string& error) {
 }
 
 int Tag4::first(std::string& error) {
+    resetBudget();
     int rc = descendEdge(true, error);
     return rc ? rc : settle(error);
 }
 
 int Tag4::last(std::string& error) {
+    resetBudget();
     int rc = descendEdge(false, error);
     if (rc) {
         return rc;
@@ -212,6 +219,7 @@ int Tag4::last(std::string& error) {
 }
 
 int Tag4::next(std::string& error) {
+    resetBudget();
     if (path_.empty()) {
         on_ = false;
         return r4eof;
@@ -221,6 +229,7 @@ int Tag4::next(std::string& error) {
 }
 
 int Tag4::prev(std::string& error) {
+    resetBudget();
     for (;;) {
         if (path_.empty()) {
             on_ = false;
@@ -307,15 +316,22 @@ int Tag4::descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t rec
 }
 
 int Tag4::seekPrefix(const char* text, unsigned len, std::string& error) {
+    resetBudget();
     len = std::min(len, keyLen_);
     return descendTo(text, len, true, 0, error);
 }
 
 int Tag4::seekEntry(const char* key, uint32_t recno, bool& exact, std::string& error) {
     exact = false;
+    resetBudget();
     int rc = descendTo(key, keyLen_, false, recno, error);
     // Equal keys may straddle leaves: walk on to the first entry not below the target.
+    uint64_t steps = (uint64_t(file_.units()) / mdx::kUnitsPerPage + 1) * maxKeys_;
     while (rc == 0 && compare(curKey_.data(), curRecno_, key, recno) < 0) {
+        if (steps-- == 0) {
+            error = "index tag " + def_.name + ": entries out of order (a loop?)";
+            return e4index;
+        }
         rc = next(error);
     }
     if (rc == 0) {
@@ -341,6 +357,7 @@ double Tag4::position() const {
 }
 
 int Tag4::setPosition(double pos, std::string& error) {
+    resetBudget();
     pos = std::clamp(std::isfinite(pos) ? pos : 0.0, 0.0, 1.0);
     path_.clear();
     uint32_t unit = root;

@@ -88,6 +88,9 @@ class Tag4 {
         uint32_t count;  // children (branch) or entries (leaf)
     };
     const char* readNode(uint32_t unit, std::string& error) const;
+    /// Page reads one operation may make: no real tree needs more than its own page count,
+    /// so a damaged file whose pages point in circles ends in an error, not a hang.
+    void resetBudget() const { budget_ = uint64_t(file_.units()) + 64; }
     int descendEdge(bool leftmost, std::string& error);
     int descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t recno,
                   std::string& error);
@@ -109,6 +112,7 @@ class Tag4 {
     std::string curKey_;
     uint32_t curRecno_ = 0;
     mutable std::string scratch_;
+    mutable uint64_t budget_ = 0;
 };
 
 }  // namespace db

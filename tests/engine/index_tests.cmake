@@ -1,5 +1,5 @@
 # Expression compiler, production index, relations, and their process tests (torture, crash).
-foreach(name expression_test index_test index_interop_test relate_test tvdb_index_test
+foreach(name expression_test index_test index_interop_test index_hostile_test relate_test tvdb_index_test
              index_torture_test index_crash_test)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
     add_executable(engine_${name} ${name}.cpp)
