@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -122,6 +123,8 @@ MainWindow::MainWindow(App& app) : app_(app) {
 
     menus_ = new MenuBar(
         menuBar(), this, [this](int id) { WNDPROC(id, 0); }, [this] { onMenuF1(); });
+    for (int p = 0; QMenu* popup = menus_->popup(p); ++p)
+        connect(popup, &QMenu::aboutToShow, this, &MainWindow::refreshMenuStates);
 
     if (app_.createMainChildren)
         children_ = app_.createMainChildren(app_, client_);
@@ -199,6 +202,7 @@ void MainWindow::registerBuiltInCommands() {
         for (auto [menuCommand, topBarCommand] : forwarded) {
             const int tb = topBarCommand;
             handlers_[menuCommand] = [this, tb](long) { topBar(tb); };
+            forwardedToTopBar_[menuCommand] = tb;
         }
     }
 
@@ -219,12 +223,24 @@ bool MainWindow::hasCommandHandler(int command) const {
 void MainWindow::setCommandEnabled(int command, bool enabled) {
     greyed_[command] = !enabled;
     if (QAction* act = menus_->action(command))
-        act->setEnabled(enabled && hasCommandHandler(command));
+        act->setEnabled(isCommandEnabled(command));
 }
 
 bool MainWindow::isCommandEnabled(int command) const {
     auto it = greyed_.find(command);
-    return hasCommandHandler(command) && (it == greyed_.end() || !it->second);
+    if (!hasCommandHandler(command) || (it != greyed_.end() && it->second))
+        return false;
+    // A menu entry the top bar serves is there when the top bar's command is.
+    auto fw = forwardedToTopBar_.find(command);
+    if (fw != forwardedToTopBar_.end() && children_.topBarServes)
+        return children_.topBarServes(fw->second);
+    return true;
+}
+
+void MainWindow::refreshMenuStates() {
+    for (int id : menus_->menuCommands())
+        if (QAction* act = menus_->action(id))
+            act->setEnabled(isCommandEnabled(id));
 }
 
 bool MainWindow::WNDPROC(int command, long lParam) {

@@ -55,6 +55,8 @@ class MainWindow : public QMainWindow {
     /// Greys or enables a command (and its menu item); a greyed command does not run.
     void setCommandEnabled(int command, bool enabled);
     bool isCommandEnabled(int command) const;
+    /// Brings every menu item's enabled state up to date (before a menu opens).
+    void refreshMenuStates();
 
     /// The dial box: made by `factory` for the dial command; at most one exists.
     using DialBoxFactory = std::function<QWidget*(MainWindow&)>;
@@ -114,6 +116,7 @@ class MainWindow : public QMainWindow {
     MenuBar* menus_ = nullptr;
     MainChildren children_;
     std::map<int, Handler> handlers_;
+    std::map<int, int> forwardedToTopBar_;  // menu command -> top bar command
     std::map<int, bool> greyed_;
     std::map<int, std::unique_ptr<QTimer>> timers_;
     std::vector<std::function<void()>> releaseHandlers_;

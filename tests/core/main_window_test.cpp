@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <filesystem>
+#include <set>
 
 #include "core/app.h"
 #include "core/command_ids.h"
@@ -517,4 +518,24 @@ TEST_F(MainWindowTest, RecentFilesAreItemsOfTheFileMenuThatOpenThem) {
     ASSERT_GE(at, 2);
     EXPECT_TRUE(items[at - 1]->isSeparator());
     EXPECT_EQ(items[at - 2], w.menus().action(cmd::Exit));
+}
+
+TEST_F(MainWindowTest, TopBarEntriesAreGreyedUntilTheTopBarServesThem) {
+    std::set<int> served = {cmd::TopBarEdit};
+    app_.createMainChildren = [&](App&, QWidget* parent) {
+        MainChildren c = makeChildren(parent);
+        c.topBarServes = [&](int id) { return served.count(id) != 0; };
+        return c;
+    };
+    MainWindow& w = window();
+    EXPECT_TRUE(w.menus().action(cmd::EditRecord)->isEnabled());
+    EXPECT_FALSE(w.menus().action(cmd::AddRecord)->isEnabled());
+    EXPECT_FALSE(w.WNDPROC(cmd::AddRecord));  // Ctrl+A does nothing either
+    EXPECT_TRUE(topBarCommands_.empty());
+
+    served.insert(cmd::TopBarAdd);  // the add dialog arrived
+    w.refreshMenuStates();
+    EXPECT_TRUE(w.menus().action(cmd::AddRecord)->isEnabled());
+    EXPECT_TRUE(w.WNDPROC(cmd::AddRecord));
+    EXPECT_EQ(topBarCommands_, std::vector<int>{cmd::TopBarAdd});
 }
