@@ -272,6 +272,60 @@ TEST(CallLogIndex, DescendingTagsRunFromTheNewest) {
     EXPECT_EQ(db::T4DESCENDING(db::D4TAG(d, "DATE_T")), 1);
     EXPECT_EQ(walk(d), want);
     EXPECT_EQ(walkBack(d), want);
+
+    // a seek in a descending tag stands on the first key in its order: the newest of 1995
+    long newest1995 = 0;
+    for (const auto& s : stamps) {
+        if (s.first.compare(0, 4, "1995") == 0) {
+            newest1995 = s.second;
+            break;
+        }
+    }
+    ASSERT_NE(newest1995, 0);
+    EXPECT_EQ(db::D4SEEK(d, "1995"), 0);
+    EXPECT_EQ(db::D4RECNO(d), newest1995);
+    EXPECT_EQ(db::D4SEEK(d, "2001"), db::r4after);  // newer than all: stands on the newest
+    EXPECT_EQ(db::D4RECNO(d), want.front());
+    EXPECT_EQ(db::D4SEEK(d, "1989"), db::r4eof);  // older than all
+    db::D4CLOSE_ALL(c4);
+}
+
+// Numeric and date keys order by value, and a seek converts its text to the key's type.
+TEST(TypedKeys, NumericAndDateTagsOrderByValue) {
+    auto path = enginetest::tempPath("typed.dbf").string();
+    static const db::Field4Info f[] = {
+        {"AMOUNT", 'N', 9, 2}, {"BORN", 'D', 8, 0}, {nullptr, 0, 0, 0}};
+    static const db::Tag4Info t[] = {
+        {"AMOUNT_T", "AMOUNT", nullptr, 0, 0},
+        {"BORN_T", "BORN", nullptr, 0, 1},
+        {"DAYS_T", "BORN - CTOD('01/01/1900') + AMOUNT", nullptr, 0, 0},
+        {nullptr, nullptr, nullptr, 0, 0}};
+    db::Code4 c4;
+    db::Data4* d = db::D4CREATE(c4, path, f, t);
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    struct Row {
+        const char *amount, *born;
+    } const rows[] = {{"-12.50", "19991231"}, {"3", "19650307"},     {"100", "20010101"},
+                      {"-0.01", "18991231"},  {"25.25", "19650308"}, {"3", "        "}};
+    for (const Row& r : rows) {
+        db::D4APPEND_START(d, 0);
+        db::D4BLANK(d);
+        db::F4ASSIGN(db::D4FIELD(d, "AMOUNT"), r.amount);
+        db::F4ASSIGN(db::D4FIELD(d, "BORN"), r.born);
+        ASSERT_EQ(db::D4APPEND(d), 0) << db::E4TEXT(c4);
+    }
+    db::D4TAG_SELECT(d, db::D4TAG(d, "AMOUNT_T"));
+    EXPECT_EQ(walk(d), (std::vector<long>{1, 4, 2, 6, 5, 3}));
+    EXPECT_EQ(db::D4SEEK(d, "3"), 0);
+    EXPECT_EQ(db::D4RECNO(d), 2);
+    EXPECT_EQ(db::D4SEEK(d, "4"), db::r4after);
+    EXPECT_EQ(db::D4RECNO(d), 5);
+    db::D4TAG_SELECT(d, db::D4TAG(d, "BORN_T"));  // descending; the blank date is the oldest
+    EXPECT_EQ(walk(d), (std::vector<long>{3, 1, 5, 2, 4, 6}));
+    EXPECT_EQ(db::D4SEEK(d, "19650307"), 0);
+    EXPECT_EQ(db::D4RECNO(d), 2);
+    db::D4TAG_SELECT(d, db::D4TAG(d, "DAYS_T"));
+    EXPECT_EQ(walk(d).size(), 6u);
     db::D4CLOSE_ALL(c4);
 }
 
