@@ -9,6 +9,7 @@
 
 #include "core/app.h"
 #include "core/settings.h"
+#include "listview/alphabet_bar.h"
 #include "listview/clock_texts.h"
 #include "listview/furniture_paint.h"
 #include "listview/list_colour.h"
@@ -114,6 +115,25 @@ TEST_F(StatusStripTest, ClockUpdateRenewsTheTextsAndEmptiesTheStatusText) {
     EXPECT_EQ(strip.clock().shortTime, QStringLiteral("02:08"));
 }
 
+TEST_F(StatusStripTest, TheMinimisedWindowShowsTheTimeFaceWhenMinIsOn) {
+    app_.instanceNumber = 1;
+    StatusStrip strip(app_, &main_);
+    const auto frameOf = [](const QIcon& icon) {
+        return QColor(icon.pixmap(32, 32).toImage().pixel(1, 1));
+    };
+    app_.settings.Min = 0;
+    EXPECT_NE(frameOf(strip.windowIcon(true)), QColor(128, 0, 0));  // the plain icon
+    app_.settings.Min = 1;
+    EXPECT_EQ(frameOf(strip.windowIcon(true)), QColor(128, 0, 0));  // second copy: dark red
+    EXPECT_NE(frameOf(strip.windowIcon(false)), QColor(128, 0, 0));
+    // The clock update renews the minimised window's icon.
+    main_.showMinimized();
+    ASSERT_TRUE(main_.isMinimized());
+    main_.setWindowIcon(QIcon());
+    strip.ClockUpdate(std::time(nullptr));
+    EXPECT_EQ(frameOf(main_.windowIcon()), QColor(128, 0, 0));
+}
+
 TEST(MinimisedIcon, IconAndTimeFaceByInstance) {
     const char* names[] = {"IDI_ICON1", "IDI_ICON2", "IDI_ICON3",
                            "IDI_ICON4", "Telvora1",  "Telvora1"};
@@ -143,6 +163,31 @@ TEST(MinimisedIcon, IconAndTimeFaceByInstance) {
     PaintMinimisedIcon(p, img.rect(), 1, false, QStringLiteral("10:42"));
     p.end();
     EXPECT_NE(QColor(img.pixel(16, 8)), QColor(Qt::black));
+}
+
+TEST(AlphabetBarPaint, LettersAreRaisedButtons) {
+    testenv::ScriptedUi ui;
+    tv::App app(ui);
+    app.settings.Alphabet = QStringLiteral("AB");
+    app.settings.Bottons = 20;
+    QWidget main;
+    AlphabetBar bar(app, &main);
+    bar.setGeometry(0, 0, 100, 19);
+    main.resize(100, 19);
+    main.show();
+    const QImage img = bar.grab().toImage();
+    const auto at = [&](int x, int y) { return QColor(img.pixel(x, y)); };
+    EXPECT_EQ(at(5, 0), QColor(Qt::white));   // top edge of A
+    EXPECT_EQ(at(1, 8), QColor(Qt::white));   // left edge of A
+    EXPECT_EQ(at(19, 8), QColor(Qt::black));  // right edge of A
+    EXPECT_EQ(at(5, 18), kShadowGrey);        // bottom row of A
+    EXPECT_EQ(at(21, 8), QColor(Qt::white));  // left edge of B
+    EXPECT_EQ(at(70, 8), kDialogGrey);        // past the last letter
+    bool dark = false;
+    for (int x = 4; x < 17; ++x)
+        for (int y = 2; y < 16; ++y)
+            dark = dark || qGray(img.pixel(x, y)) < 80;
+    EXPECT_TRUE(dark) << "the letter A is drawn";
 }
 
 TEST(Pictures, EveryButtonStateCursorAndIconExists) {
