@@ -13,7 +13,7 @@
 namespace listview {
 
 ColumnHeading::ColumnHeading(tv::App& app, ColumnConfig& columns, RecordList& list, QWidget* parent)
-    : QWidget(parent), app_(app), columns_(columns), list_(list) {
+    : QWidget(parent), app_(app), columns_(columns), list_(list), sortCursor_(SortCursor()) {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -84,7 +84,7 @@ void ColumnHeading::apply(const HeadingAction& a) {
             setCursor(Qt::SizeHorCursor);
             break;
         case HeadingCursor::Sort:
-            setCursor(SortCursor());
+            setCursor(sortCursor_);
             break;
         case HeadingCursor::None:
             break;

@@ -4,6 +4,7 @@
 // list, lets the user drag a column's right border, and sorts the list when the caption
 // of a column with an index tag is clicked. The mouse logic is HeadingTracker's.
 
+#include <QCursor>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -61,6 +62,7 @@ class ColumnHeading : public QWidget {
     QWidget* listWidget_ = nullptr;
     QWidget* guide_ = nullptr;
     HeadingTracker tracker_;
+    QCursor sortCursor_;  // made once: the mouse moves often
     int offset_ = 0;
 };
 
