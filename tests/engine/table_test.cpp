@@ -280,6 +280,23 @@ TEST(Table, CreateRefusesBadFieldListsAndExistingFilesUnderSafety) {
     EXPECT_EQ(D4RECCOUNT(d), 0);
 }
 
+TEST(Table, FieldsOfOtherTypesReadAsTheirRawText) {
+    auto path = makeStandardTable("othertype.dbf", 1);
+    std::string bytes = readFile(path);
+    bytes[32 + 11] = 'Y';  // NAME becomes a type this engine does not know
+    writeFile(path, bytes);
+    Code4 c4;
+    Data4* d = D4OPEN(c4, path.string());
+    ASSERT_NE(d, nullptr) << E4TEXT(c4);
+    Field4* f = D4FIELD(d, "NAME");
+    EXPECT_EQ(F4TYPE(f), 'Y');
+    ASSERT_EQ(D4TOP(d), 0);
+    EXPECT_EQ(std::string(F4STR(f)), "name1" + std::string(15, ' '));
+    auto dump = run(testenv::buildPath("tvdb").string() + " dump " + shellQuote(path.string()));
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\"NAME\":\"name1\""), std::string::npos) << dump.out;
+}
+
 TEST(Table, FailedCreateLeavesNoFilesBehind) {
     const Tag4Info badTag[] = {{"BAD", "NOSUCHFIELD + 1", nullptr, 0, 0},
                                {nullptr, nullptr, nullptr, 0, 0}};
