@@ -9,9 +9,6 @@
 
 namespace tv {
 
-/// Longest contact file path the program keeps (characters).
-inline constexpr int kMaxPathChars = 259;
-
 /// The contact file. Invariant: `data` is null or an open table of `code`; while it is
 /// open, `readOnly` tells whether it could only be opened read-only.
 struct ContactFile {

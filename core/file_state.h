@@ -28,7 +28,6 @@ inline constexpr char kFileStateName[] = "tvpxcfg.dat";
 inline constexpr std::size_t kFileStateRecordSize = 743;
 inline constexpr int kHistoryEntries = 10;
 inline constexpr std::size_t kHistoryTextMax = 39;
-inline constexpr std::size_t kTagNameMax = 9;
 
 /// The state of one data file. The defaults are those of a file never closed before.
 struct FileViewState {
