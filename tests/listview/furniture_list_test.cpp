@@ -314,6 +314,17 @@ TEST_F(FurnitureListTest, DraggingAHeadingBorderResizesTheColumnAndKeepsTheList)
                       Qt::NoModifier);
         QApplication::sendEvent(&heading, &e);
     };
+    // Hovering: the resize cursor over a border, the sort cursor over a sortable caption,
+    // the arrow over one without a tag.
+    const auto hover = [&](int x) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(x, 10), heading.mapToGlobal(QPointF(x, 10)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&heading, &e);
+        return heading.cursor().shape();
+    };
+    EXPECT_EQ(hover(318), Qt::SizeHorCursor);
+    EXPECT_EQ(hover(400), Qt::BitmapCursor);  // Company: our SORT picture
+    EXPECT_EQ(hover(200), Qt::ArrowCursor);   // Title
     // Border 2 (edge 317) dragged 30 pixels right.
     press(QEvent::MouseButtonPress, 317);
     EXPECT_TRUE(heading.tracker().dragging());
