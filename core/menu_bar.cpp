@@ -88,6 +88,8 @@ void MenuBar::track(QMenu* menu, int top, bool topLevel) {
         connect(menu, &QMenu::aboutToShow, this, [this, top] {
             highlighted_ = {MenuHighlight::Popup, 0, top, -1};
         });
+        // The menu closed: nothing is highlighted any more.
+        connect(menu, &QMenu::aboutToHide, this, [this] { clearHighlight(); });
     }
     connect(menu, &QMenu::hovered, this, [this, menu, top](QAction* act) {
         if (act->menu()) {
