@@ -13,6 +13,7 @@
 
 #include "engine/code4_impl.h"
 #include "engine/companion.h"
+#include "engine/file_io.h"
 #include "engine/lock_set.h"
 #include "engine/table.h"
 
@@ -26,21 +27,9 @@ class TableSource final : public mdx::RecordSource {
     long count() override { return std::max(0L, d_.recordCount()); }
     unsigned width() override { return d_.recordWidth(); }
     int read(long first, long n, char* buf) override {
-        size_t len = size_t(n) * d_.recordWidth();
-        off_t at = off_t(d_.recordPosition(first));
-        while (len > 0) {
-            ssize_t r = ::pread(d_.fd(), buf, len, at);
-            if (r <= 0) {
-                if (r < 0 && errno == EINTR) {
-                    continue;
-                }
-                return e4read;
-            }
-            buf += r;
-            len -= size_t(r);
-            at += r;
-        }
-        return 0;
+        return preadAll(d_.fd(), buf, size_t(n) * d_.recordWidth(), off_t(d_.recordPosition(first)))
+                   ? 0
+                   : e4read;
     }
 
   private:

@@ -1,0 +1,391 @@
+// Bulk builds of an .MDX: every key of every tag sorted (tags in parallel), each tree written
+// bottom-up into a range of pages fixed in advance, the header last.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "core/dbengine.h"
+#include "engine/file_io.h"
+#include "engine/mdx_file.h"
+#include "engine/mdx_text.h"
+#include "engine/tag4.h"
+
+namespace db::mdx {
+namespace {
+
+// One key with its record number, for sorting a bulk build.
+struct SortEntry {
+    uint64_t prefix;  // first 8 key bytes, big-endian: most comparisons end here
+    uint32_t recno;
+    uint32_t slot;  // index of the key in the arena
+};
+
+uint64_t prefixOf(const char* k, unsigned len) {
+    uint64_t v = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        v = v << 8 | (i < len ? static_cast<unsigned char>(k[i]) : 0);
+    }
+    return v;
+}
+
+// Sequential writer of whole pages at the end of the file, in large chunks.
+class PageWriter {
+  public:
+    PageWriter(int fd, uint32_t firstUnit) : fd_(fd), next_(firstUnit), bufStart_(firstUnit) {}
+    uint32_t nextUnit() const { return next_; }
+    char* add() {
+        buf_.resize(buf_.size() + kPage, '\0');
+        next_ += kUnitsPerPage;
+        return buf_.data() + buf_.size() - kPage;
+    }
+    bool flush() {
+        bool ok = pwriteAll(fd_, buf_.data(), buf_.size(), off_t(bufStart_) * kUnit);
+        buf_.clear();
+        bufStart_ = next_;
+        return ok;
+    }
+    bool maybeFlush() { return buf_.size() < (4u << 20) || flush(); }
+
+  private:
+    int fd_;
+    uint32_t next_;
+    uint32_t bufStart_;
+    std::vector<char> buf_;
+};
+
+// The build of one tag: its sorted keys, then its pages.
+struct TagBuild {
+    const TagDef* def = nullptr;
+    const std::vector<expr::FieldRef>* fields = nullptr;
+    MdxFile* file = nullptr;
+    unsigned keyLen = 0, itemLen = 0, maxKeys = 0;
+    char keyType = 'C';
+    std::string arena;  // keys, keyLen bytes each
+    std::vector<SortEntry> ents;
+    uint32_t firstUnit = 0;
+    uint32_t root = 0;
+    int rc = 0;
+    std::string error;
+};
+
+// Pages of a tree over n keys built bottom-up with evenly filled pages.
+uint32_t treePages(size_t n, unsigned maxKeys) {
+    size_t level = n == 0 ? 1 : (n + maxKeys - 1) / maxKeys;
+    size_t total = level;
+    while (level > 1) {
+        level = (level + maxKeys) / (maxKeys + 1);
+        total += level;
+    }
+    return uint32_t(total);
+}
+
+void runParallel(size_t n, const std::function<void(size_t)>& job) {
+    std::vector<std::thread> threads;
+    threads.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        threads.emplace_back(job, i);
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+}
+
+// Reads every record (in blocks) and keeps the key of each the filter lets in; sorts them
+// in tag order, equal keys by record number.
+void collectKeys(TagBuild& b, RecordSource& source, long count) {
+    const TagDef& d = *b.def;
+    std::string err;
+    auto key = expr::Expression::compile(d.key, *b.fields, err);
+    std::unique_ptr<expr::Expression> filter;
+    if (!d.filter.empty()) {
+        filter = expr::Expression::compile(d.filter, *b.fields, err);
+    }
+    if (!key || (!d.filter.empty() && !filter)) {
+        b.rc = e4expr;
+        b.error = "tag " + d.name + ": " + err;
+        return;
+    }
+    Tag4 tag(*b.file, d, std::move(key), std::move(filter));
+    b.keyLen = tag.keyLen();
+    b.itemLen = tag.itemLen();
+    b.maxKeys = tag.maxKeys();
+    b.keyType = tag.keyType();
+    const unsigned kl = b.keyLen;
+    const unsigned width = source.width();
+    const long perChunk = std::max<long>(1, long((1u << 20) / std::max(1u, width)));
+    std::vector<char> chunk;
+    std::string k;
+    b.ents.reserve(size_t(count));
+    b.arena.reserve(size_t(count) * kl);
+    for (long first = 1; first <= count; first += perChunk) {
+        long n = std::min(perChunk, count - first + 1);
+        chunk.resize(size_t(n) * width);
+        if (source.read(first, n, chunk.data()) != 0) {
+            b.rc = e4read;
+            b.error = "records cannot be read for the build";
+            return;
+        }
+        for (long i = 0; i < n; ++i) {
+            if (tag.keyOf(chunk.data() + size_t(i) * width, first + i, k)) {
+                b.ents.push_back(
+                    {prefixOf(k.data(), kl), uint32_t(first + i), uint32_t(b.arena.size() / kl)});
+                b.arena.append(k);
+            }
+        }
+    }
+    const bool desc = d.descending;
+    const char* a = b.arena.data();
+    std::sort(b.ents.begin(), b.ents.end(), [&](const SortEntry& x, const SortEntry& y) {
+        if (x.prefix != y.prefix) {
+            return desc ? x.prefix > y.prefix : x.prefix < y.prefix;
+        }
+        if (kl > 8) {
+            int c = std::memcmp(a + size_t(x.slot) * kl + 8, a + size_t(y.slot) * kl + 8, kl - 8);
+            if (c != 0) {
+                return desc ? c > 0 : c < 0;
+            }
+        }
+        return x.recno < y.recno;
+    });
+    if (d.unique) {
+        auto same = [&](const SortEntry& x, const SortEntry& y) {
+            return x.prefix == y.prefix &&
+                   std::memcmp(a + size_t(x.slot) * kl, a + size_t(y.slot) * kl, kl) == 0;
+        };
+        b.ents.erase(std::unique(b.ents.begin(), b.ents.end(), same), b.ents.end());
+    }
+}
+
+// Writes the leaves (evenly filled), then each branch level, from b.firstUnit on; the last
+// page written is the root.
+void writeTree(TagBuild& b, int fd) {
+    const unsigned kl = b.keyLen, il = b.itemLen, mk = b.maxKeys;
+    const char* a = b.arena.data();
+    PageWriter out(fd, b.firstUnit);
+    struct Child {
+        uint32_t unit;
+        uint32_t slot;  // arena index of its highest key
+    };
+    std::vector<Child> level;
+    const size_t total = b.ents.size();
+    size_t leaves = total == 0 ? 1 : (total + mk - 1) / mk;
+    size_t done = 0;
+    auto failed = [&] {
+        b.rc = e4write;
+        b.error = std::string("cannot be written: ") + std::strerror(errno);
+    };
+    for (size_t li = 0; li < leaves; ++li) {
+        size_t take = (total - done) / (leaves - li);
+        uint32_t unit = out.nextUnit();
+        char* p = out.add();
+        put32(p, uint32_t(take));
+        for (size_t i = 0; i < take; ++i) {
+            const SortEntry& e = b.ents[done + i];
+            char* it = p + 8 + i * il;
+            put32(it, e.recno);
+            std::memcpy(it + 4, a + size_t(e.slot) * kl, kl);
+        }
+        level.push_back({unit, take ? b.ents[done + take - 1].slot : 0});
+        done += take;
+        if (!out.maybeFlush()) {
+            return failed();
+        }
+    }
+    while (level.size() > 1) {
+        std::vector<Child> up;
+        size_t groups = (level.size() + mk) / (mk + 1);
+        size_t at = 0;
+        for (size_t g = 0; g < groups; ++g) {
+            size_t take = (level.size() - at) / (groups - g);
+            uint32_t unit = out.nextUnit();
+            char* p = out.add();
+            put32(p, uint32_t(take - 1));
+            for (size_t i = 0; i + 1 < take; ++i) {
+                char* it = p + 8 + i * il;
+                put32(it, level[at + i].unit);
+                std::memcpy(it + 4, a + size_t(level[at + i].slot) * kl, kl);
+            }
+            put32(p + 8 + (take - 1) * il, level[at + take - 1].unit);
+            up.push_back({unit, level[at + take - 1].slot});
+            at += take;
+            if (!out.maybeFlush()) {
+                return failed();
+            }
+        }
+        level.swap(up);
+    }
+    if (!out.flush()) {
+        return failed();
+    }
+    b.root = level[0].unit;
+    // free the memory as soon as the tree is out
+    std::string().swap(b.arena);
+    std::vector<SortEntry>().swap(b.ents);
+}
+
+}  // namespace
+
+std::unique_ptr<MdxFile> MdxFile::create(const std::string& path, const std::string& tableName,
+                                         const std::vector<TagDef>& defs,
+                                         const std::vector<expr::FieldRef>& fields,
+                                         RecordSource& source, std::string& error) {
+    error = checkDefs(defs, fields);
+    if (!error.empty()) {
+        return nullptr;
+    }
+    std::unique_ptr<MdxFile> f(new MdxFile());
+    f->path_ = path;
+    f->fields_ = fields;
+    f->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (f->fd_ < 0) {
+        error = "cannot create the index " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    // Continue the change counter of a file we replace, so its other users notice.
+    char s[kHdrStateLen] = {};
+    uint32_t counter = 0;
+    if (preadAll(f->fd_, s, sizeof s, 0)) {
+        counter = get32(s + kHdrCounter);
+    }
+    if (f->writeAll(tableName, defs, source, counter + 1, error) != 0) {
+        return nullptr;
+    }
+    if (f->loadHeader(fields, error) != 0) {
+        return nullptr;
+    }
+    return f;
+}
+
+int MdxFile::rebuild(RecordSource& source, std::string& error) {
+    std::vector<TagDef> d = defs();
+    char h[kHdrStateLen] = {};
+    preadAll(fd_, h, sizeof h, 0);
+    std::string tableName = cString(h + 4, 16);
+    int rc = writeAll(tableName, d, source, std::max(counter_, get32(h + kHdrCounter)) + 1, error);
+    if (rc) {
+        return rc;
+    }
+    return loadHeader(fields_, error);
+}
+
+int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& defs,
+                      RecordSource& source, uint32_t counter, std::string& error) {
+    const std::string where = "index " + path_ + ": ";
+    cache_.clear();
+    // 1. The header first, marked "update under way": a crash from here on is seen at open.
+    std::vector<char> h(kHeaderUnits * kUnit, '\0');
+    h[0] = 2;
+    putDate(&h[1]);
+    std::memcpy(&h[4], tableName.data(), std::min<size_t>(tableName.size(), 16));
+    put16(&h[20], kUnitsPerPage);
+    put16(&h[22], kPage);
+    h[24] = 1;
+    h[25] = 48;
+    h[26] = kTagEntryLen;
+    put16(&h[kHdrTagsUsed], uint16_t(defs.size()));
+    putDate(&h[kHdrUpdated]);
+    put32(&h[kHdrCounter], counter);
+    h[kHdrMark] = 1;
+    if (!pwriteAll(fd_, h.data(), kHdrStateLen, 0) || ::ftruncate(fd_, off_t(h.size())) != 0) {
+        error = where + "cannot be written: " + std::strerror(errno);
+        return e4write;
+    }
+
+    // 2. Each tag's keys are collected and sorted (tags in parallel), then its tree is
+    //    written bottom-up into a range of pages fixed in advance from its key count.
+    const long count = source.count();
+    std::vector<TagBuild> builds(defs.size());
+    for (size_t ti = 0; ti < defs.size(); ++ti) {
+        builds[ti].def = &defs[ti];
+        builds[ti].fields = &fields_;
+        builds[ti].file = this;
+    }
+    runParallel(builds.size(), [&](size_t ti) { collectKeys(builds[ti], source, count); });
+    uint32_t next = kHeaderUnits + uint32_t(defs.size()) * kUnitsPerPage;
+    for (TagBuild& b : builds) {
+        if (b.rc != 0) {
+            error = where + b.error;
+            return b.rc;
+        }
+        b.firstUnit = next;
+        next += treePages(b.ents.size(), b.maxKeys) * kUnitsPerPage;
+    }
+    runParallel(builds.size(), [&](size_t ti) { writeTree(builds[ti], fd_); });
+    std::vector<std::vector<char>> headers;
+    for (size_t ti = 0; ti < defs.size(); ++ti) {
+        const TagDef& d = defs[ti];
+        const TagBuild& b = builds[ti];
+        if (b.rc != 0) {
+            error = where + b.error;
+            return b.rc;
+        }
+        std::vector<char> th(kPage, '\0');
+        put32(&th[kTagRoot], b.root);
+        th[kTagFormat] = static_cast<char>((d.descending ? kFormatDescending : 0) |
+                                           (d.unique ? kFormatUnique : 0));
+        th[kTagKeyType] = b.keyType;
+        put16(&th[kTagKeyLen], uint16_t(b.keyLen));
+        put16(&th[kTagMaxKeys], uint16_t(b.maxKeys));
+        put16(&th[kTagItemLen], uint16_t(b.itemLen));
+        th[kTagUnique] = d.unique ? 1 : 0;
+        std::memcpy(&th[kTagKeyExpr], d.key.data(), d.key.size());
+        if (!d.filter.empty()) {
+            th[kTagHasFor] = 1;
+            std::memcpy(&th[kTagForExpr], d.filter.data(), d.filter.size());
+        }
+        headers.push_back(std::move(th));
+
+        char* e = &h[kTagTableAt + ti * kTagEntryLen];
+        put32(e, kHeaderUnits + uint32_t(ti) * kUnitsPerPage);
+        std::memcpy(e + 4, d.name.data(), std::min<size_t>(d.name.size(), 10));
+        e[15] = headers.back()[kTagFormat];
+        e[19] = 2;
+        e[20] = b.keyType;
+    }
+    units_ = next;
+    // Tag entries also form a binary search tree of their names (left, right, parent;
+    // 1-based entry numbers), which dBase uses to find a tag by name.
+    for (size_t i = 1; i < defs.size(); ++i) {
+        size_t at = 0;
+        for (;;) {
+            char* node = &h[kTagTableAt + at * kTagEntryLen];
+            int side = defs[i].name < defs[at].name ? 16 : 17;
+            if (node[side] == 0) {
+                node[side] = static_cast<char>(i + 1);
+                h[kTagTableAt + i * kTagEntryLen + 18] = static_cast<char>(at + 1);
+                break;
+            }
+            at = static_cast<unsigned char>(node[side]) - 1;
+        }
+    }
+    for (size_t ti = 0; ti < headers.size(); ++ti) {
+        put32(&headers[ti][kTagUnits], units_);
+        if (!pwriteAll(fd_, headers[ti].data(), kPage,
+                       off_t(kHeaderUnits + ti * kUnitsPerPage) * kUnit)) {
+            error = where + "cannot be written: " + std::strerror(errno);
+            return e4write;
+        }
+    }
+    // 3. The header last, unmarked: from here on the index is whole.
+    counter_ = counter;
+    mark_ = false;
+    recCount_ = uint32_t(std::max<long>(0, count));
+    firstFree_ = 0;
+    freeCount_ = 0;
+    put32(&h[kHdrUnits], units_);
+    put32(&h[kHdrRecCount], recCount_);
+    h[kHdrMark] = 0;
+    if (!pwriteAll(fd_, h.data(), h.size(), 0)) {
+        error = where + "cannot be written: " + std::strerror(errno);
+        return e4write;
+    }
+    return 0;
+}
+
+}  // namespace db::mdx
