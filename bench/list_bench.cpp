@@ -173,19 +173,21 @@ struct EngineReader {
         for (int i = 1; i < kRows && next(); ++i)
             readRow();
     }
-    void fitCount() {
-        long n = 0;
-        db::D4TOP(d);
-        while (!db::D4EOF(d) && ++n <= kRows)
-            db::D4SKIP(d, 1);
-    }
+    // The first page: the records of the page and the one step after it that tells
+    // whether the order fits (the reads FillFromTop makes).
     void fill() {
-        fitCount();
         sink += static_cast<size_t>(db::D4RECCOUNT(d));
         db::D4TOP(d);
         readRow();
-        for (int i = 1; i < kRows && next(); ++i)
+        int rows = 1;
+        while (rows < kRows && next()) {
             readRow();
+            ++rows;
+        }
+        if (rows == kRows) {
+            sink += static_cast<size_t>(db::D4SKIP(d, 1));
+            db::D4SKIP(d, -1);
+        }
     }
     long seek(const tv::ContactFile& f, const char* key) {
         db::D4TAG_SELECT(d, db::D4TAG(d, f.view.speedTag.c_str()));
@@ -315,20 +317,22 @@ int main(int argc, char** argv) {
         100);
     db::D4CLOSE_ALL(file.code);
 
-    // Opening the file and building its first page, against SQLite opening its database and
-    // running the first-page query.
+    // Opening the file and building its first page with the program's list (made with the
+    // main window, before any file is open), against SQLite opening its database and running
+    // the first-page query.
+    tv::ContactFile reopened;
+    db::D4INIT(reopened.code);
+    BenchHost reopenedHost(reopened);
+    listview::RecordList firstPage(reopenedHost);
+    firstPage.setClientSize(700, kRows * firstPage.lineHeight() + 3);
     Compare(
         "open_first_page_vs_sqlite",
         [&] {
-            tv::ContactFile f;
-            db::D4INIT(f.code);
-            f.data = db::D4OPEN(f.code, dbf);
-            db::D4TAG_SELECT(f.data, db::D4TAG(f.data, "NAME_T"));
-            BenchHost h(f);
-            listview::RecordList l(h);
-            l.setClientSize(700, kRows * l.lineHeight() + 3);
-            l.FillFromTop();
-            db::D4CLOSE_ALL(f.code);
+            reopened.data = db::D4OPEN(reopened.code, dbf);
+            db::D4TAG_SELECT(reopened.data, db::D4TAG(reopened.data, "NAME_T"));
+            firstPage.FillFromTop();
+            db::D4CLOSE_ALL(reopened.code);
+            reopened.data = nullptr;
         },
         [&] {
             sqlite3* db = nullptr;

@@ -73,6 +73,8 @@ long RecordList::ReadNext(long r) {
     if (rc == db::r4success) {
         do {
             rc = db::D4SKIP(d, 1);
+            if (rc == db::r4success && !db::D4EOF(d))
+                ++stepsForward_;
         } while (rc == db::r4success && !db::D4EOF(d) && db::D4DELETED(d));
     }
     if (rc != db::r4success || db::D4EOF(d)) {
@@ -280,19 +282,20 @@ long RecordList::ThumbToRecord(int p) {
 
 void RecordList::FillFromTop() {
     RecomputeLayout();
-    UpdateFitState();
     suspendRedraw();
     saveHorizontal();
     clear();
     db::Data4* d = data();
     long r = (!d || db::D4RECCOUNT(d) < 1) ? -1 : ReadFirst();
     if (r < 1) {
+        AllInView = true;  // an empty order fits
         setVerticalBarVisible(false);
         AtTop = true;
         resumeRedraw();
         repaint(true);
         return;
     }
+    stepsForward_ = 0;
     appendRow();
     for (int i = 1; i < RowCount; ++i) {
         r = ReadNext(r);
@@ -300,12 +303,33 @@ void RecordList::FillFromTop() {
             break;
         appendRow();
     }
+    settleFitState(1 + stepsForward_);
     restoreHorizontal();
     hideBarWhenShort();
     resumeRedraw();
     setVerticalBarPos(VerticalThumb);
     repaint(true);
     AtTop = true;
+}
+
+// The page just read from the top visited `visited` positions of the order (rows and the
+// deleted records stepped over), the same ones UpdateFitState counts from the top, so the
+// fit state follows from them; only a page that is exactly full needs one step more to know
+// whether anything follows. The engine is left on the last row, as the page read left it.
+void RecordList::settleFitState(long visited) {
+    db::Data4* d = data();
+    bool fits;
+    if (AtBottom) {  // the page ran off the end: every position was visited
+        fits = visited <= RowCount;
+    } else if (visited > RowCount) {
+        fits = false;
+    } else {
+        const int rc = db::D4SKIP(d, 1);
+        fits = rc != db::r4success || db::D4EOF(d);
+        db::D4SKIP(d, -1);
+    }
+    AllInView = fits;
+    setVerticalBarVisible(!fits);
 }
 
 void RecordList::ScrollLineDown() {

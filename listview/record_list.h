@@ -75,7 +75,8 @@ class RecordList {
     const QString& rowBuffer() const { return rowBuffer_; }
 
     // ---- list operations ----
-    /// Reloads from the first record of the order; AtTop = 1; no row selected.
+    /// Reloads from the first record of the order; AtTop = 1; no row selected. Sets the fit
+    /// state (AllInView, the vertical bar) as UpdateFitState would, from the same reads.
     void FillFromTop();
     /// The page starting at record r (the last page when fewer follow); r's row selected.
     void ShowFromRecord(long r);
@@ -160,6 +161,7 @@ class RecordList {
     void saveHorizontal();
     void restoreHorizontal();
     void hideBarWhenShort();
+    void settleFitState(long visited);
 
     RecordListHost& host_;
     RecordListView* view_ = nullptr;
@@ -177,6 +179,7 @@ class RecordList {
     int verticalBarPos_ = 0;
     bool horizontalBarVisible_ = false;
     int horizontalExtent_ = 0;
+    long stepsForward_ = 0;   // positions ReadNext has stepped onto (deleted ones too)
     bool suspended_ = false;  // redraw suspended while rows are cleared and refilled
 };
 

@@ -10,6 +10,10 @@
 namespace listtest {
 
 ListFixture::~ListFixture() {
+    TearDownList();
+}
+
+void ListFixture::TearDownList() {
     releaseOtherLock();
     widget_.reset();
     input_.reset();
@@ -35,8 +39,8 @@ void ListFixture::open(const std::vector<Person>& people, const char* sortTag, i
     ASSERT_NE(f.data, nullptr) << db::E4TEXT(f.code);
     f.view.sortTag = sortTag;
     f.view.speedTag = "NAME_T";
-    f.sortTagHandle = db::D4TAG(f.data, sortTag);
-    ASSERT_NE(f.sortTagHandle, nullptr);
+    f.sortTagHandle = *sortTag ? db::D4TAG(f.data, sortTag) : nullptr;  // "": record order
+    ASSERT_TRUE(f.sortTagHandle || !*sortTag);
     db::D4TAG_SELECT(f.data, f.sortTagHandle);
 
     host_ = std::make_unique<listview::AppListHost>(*app_);

@@ -24,9 +24,14 @@ class ListFixture : public ::testing::Test {
   protected:
     ~ListFixture() override;
 
-    /// Writes `people` into a new contact file, opens it with `sortTag` as display order and
+    /// Writes `people` into a new contact file, opens it with `sortTag` as display order ("":
+    /// record-number order) and
     /// makes the list widget `rows` rows high (plus a few pixels, no whole row).
     void open(const std::vector<Person>& people, const char* sortTag = "NAME_T", int rows = 20);
+
+    /// Closes the file and drops the list, the widget and the application object (open()
+    /// may then run again).
+    void TearDownList();
 
     /// Record numbers of the rows shown, top to bottom.
     std::vector<long> shown() const;

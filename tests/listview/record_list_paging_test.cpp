@@ -216,6 +216,37 @@ TEST_F(ShortFileTest, AFileThatFitsOnlyMovesTheSelection) {
     EXPECT_EQ(list_->selectedRow(), 7);
 }
 
+// FillFromTop settles the fit state from the page it reads; it must agree with counting the
+// order from the top (UpdateFitState), deleted records included in record-number order, and
+// leave the engine on the last row as reading the page did.
+TEST_F(ShortFileTest, TheFitStateOfARefillIsThatOfCountingTheOrder) {
+    struct Case {
+        int records;
+        const char* tag;
+        std::vector<long> deletedByOther;
+    } cases[] = {
+        {19, "NAME_T", {}}, {20, "NAME_T", {}}, {21, "NAME_T", {}},        {20, "", {}},
+        {21, "", {21}},     {22, "", {3, 4}},   {25, "", {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records, tag '" + c.tag + "'");
+        TearDownList();
+        open(MakePeople(c.records), c.tag, 20);
+        for (long r : c.deletedByOther)
+            deleteByOtherProcess(r);
+        list_->FillFromTop();
+        const bool fits = list_->AllInView;
+        const bool bar = widget_->verticalBar()->isVisible();
+        const long last = list_->RecordOfRow(list_->rowCount() - 1);
+        if (!list_->AtBottom) {
+            EXPECT_EQ(db::D4RECNO(app_->contactFile.data), last);
+        }
+        list_->UpdateFitState();
+        EXPECT_EQ(fits, list_->AllInView);
+        EXPECT_EQ(bar, widget_->verticalBar()->isVisible() && list_->rowCount() == 20);
+    }
+}
+
 TEST_F(ShortFileTest, AnEmptyFileLeavesTheListEmpty) {
     open({}, "NAME_T", 20);
     EXPECT_EQ(list_->rowCount(), 0);
