@@ -71,8 +71,6 @@ void FurnitureCommands::alphabetChanged() {
 bool FurnitureCommands::chooseColour() {
     if (!ChooseListColour(app_.settings, app_.mainWindow, colourChooser))
         return false;
-    if (listColourChanged)
-        listColourChanged(ListBackground(app_.settings));
     list_.EraseOnce = true;
     list_.repaint(true);
     if (listWidget)

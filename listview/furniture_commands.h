@@ -46,10 +46,9 @@ class FurnitureCommands {
     bool chooseColour();
 
     ColourChooser colourChooser = ChooseColourWithDialog;
-    /// The record list's widget (repainted after a colour change).
+    /// The record list's widget (repainted after a colour change; it paints with
+    /// ListBackground of the settings).
     QWidget* listWidget = nullptr;
-    /// Gives the list widget its new background colour.
-    std::function<void(const QColor&)> listColourChanged;
 
   private:
     tv::App& app_;

@@ -441,14 +441,12 @@ TEST_F(FurnitureCommandsTest, AlphabetSwitchShowsTheBarAndGrowsTheWindow) {
 
 TEST_F(FurnitureCommandsTest, ColourAndNumberChoiceCommands) {
     build();
-    QColor given;
-    commands_->listColourChanged = [&](const QColor& c) { given = c; };
     commands_->colourChooser = [](QWidget*, const QColor&) -> std::optional<QColor> {
         return QColor(10, 20, 30);
     };
     list_->EraseOnce = false;
     EXPECT_TRUE(commands_->run(kColorsCommand));
-    EXPECT_EQ(given, QColor(10, 20, 30));
+    EXPECT_EQ(listview::ListBackground(app_->settings), QColor(10, 20, 30));
     EXPECT_TRUE(list_->EraseOnce);
     EXPECT_EQ(profile::GetPrivateProfileInt("Color", "GColor", -1, "TVPX.INI"), 20);
 
