@@ -27,6 +27,7 @@ QPushButton* addButton(QHBoxLayout* row, const QString& text, int id, AlphabetCh
 AlphabetChangeDialog::AlphabetChangeDialog(tv::App& app, QWidget* owner)
     : FramedDialog(owner), app_(app) {
     setWindowTitle(QStringLiteral("Alphabet Change"));
+    setProperty("helpContext", kAlphabetHelpContext);  // F1 opens the same topic as &Help
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->addWidget(

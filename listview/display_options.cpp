@@ -130,6 +130,7 @@ QGroupBox* group(int id, const QString& title, std::initializer_list<BoxSpec> bo
 DisplayOptionsDialog::DisplayOptionsDialog(tv::App& app, QWidget* owner)
     : FramedDialog(owner), app_(app), form_(DisplayOptionsOf(app.settings)) {
     setWindowTitle(QStringLiteral("Display Options"));
+    setProperty("helpContext", kDisplayHelpContext);  // F1 opens the same topic as &Help
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(14, 12, 14, 12);
     grid->addWidget(
