@@ -130,6 +130,7 @@ class BenchHost : public listview::RecordListHost {
     db::Data4* contactData() override { return file_.data; }
     listview::ColumnConfig& columns() override { return file_.view.columns; }
     bool horizontalScrollOn() override { return false; }
+    bool fileReadOnly() override { return false; }
     bool dialBoxOpen() override { return false; }
     ui::Ui& ui() override { return ui_; }
     QWidget* boxOwner() override { return nullptr; }

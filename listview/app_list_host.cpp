@@ -29,6 +29,10 @@ bool AppListHost::horizontalScrollOn() {
     return app_.settings.Scroll != 0;
 }
 
+bool AppListHost::fileReadOnly() {
+    return app_.contactFile.readOnly;
+}
+
 ui::Ui& AppListHost::ui() {
     return app_.ui();
 }

@@ -27,6 +27,7 @@ class AppListHost : public RecordListHost {
     db::Data4* contactData() override;
     ColumnConfig& columns() override;
     bool horizontalScrollOn() override;
+    bool fileReadOnly() override;
     bool dialBoxOpen() override { return dialBoxOpenCheck && dialBoxOpenCheck(); }
     ui::Ui& ui() override;
     QWidget* boxOwner() override { return owner; }

@@ -472,7 +472,9 @@ void RecordList::ShowFromRecord(long target) {
 }
 
 void RecordList::DeleteSelectedRecord() {
-    if (host_.dialBoxOpen())
+    // Nothing during a call, nor on a file opened read-only: the delete could not be
+    // written, and the row must not vanish as if it had been.
+    if (host_.dialBoxOpen() || host_.fileReadOnly())
         return;
     const QString info = QStringLiteral("Telvora Information");
     const int s = selected_;

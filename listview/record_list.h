@@ -105,6 +105,7 @@ class RecordList {
     /// Brings the horizontal position back to SavedHorizontalPos.
     void RestoreHorizontalScroll();
     /// Deletes the record of the selected row after the user confirms; refills in place.
+    /// Nothing while a call is in progress or when the file is open read-only.
     void DeleteSelectedRecord();
 
     // ---- the rows and the selection (the list control's part) ----

@@ -22,6 +22,9 @@ class RecordListHost {
     virtual ColumnConfig& columns() = 0;
     /// The horizontal scroll option ("Scroll" of the display settings).
     virtual bool horizontalScrollOn() = 0;
+    /// True when the open file could only be opened read-only (its writing commands are
+    /// greyed).
+    virtual bool fileReadOnly() = 0;
     /// True while a dial box is open (a call in progress).
     virtual bool dialBoxOpen() = 0;
     virtual ui::Ui& ui() = 0;

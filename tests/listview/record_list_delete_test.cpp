@@ -85,6 +85,14 @@ TEST_F(DeleteTest, NothingHappensWhileACallIsInProgress) {
     EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data, order_[1]));
 }
 
+TEST_F(DeleteTest, NothingHappensOnAFileOpenedReadOnly) {
+    app_->contactFile.readOnly = true;
+    list_->selectRow(1);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_EQ(shown(), slice(order_, 0, 20));
+}
+
 class SmallDeleteTest : public ListFixture {};
 
 TEST_F(SmallDeleteTest, DeletingInAListThatFitsSelectsThePreviousRowAndTheLastLeavesItEmpty) {
