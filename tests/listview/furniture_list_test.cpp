@@ -366,6 +366,12 @@ TEST_F(FurnitureListTest, DraggingAHeadingBorderResizesTheColumnAndKeepsTheList)
     QTest::mouseClick(&heading, Qt::LeftButton, {}, QPoint(400, 10));  // Company
     QTest::mouseClick(&heading, Qt::LeftButton, {}, QPoint(720, 10));  // Business Ph.
     EXPECT_EQ(sorts, std::vector<int>{2442});
+
+    // A key typed on the strip goes to the list.
+    heading.setListWidget(widget_.get());
+    list_->selectRow(4);
+    QTest::keyClick(&heading, Qt::Key_Down);
+    EXPECT_EQ(list_->selectedRow(), 5);
 }
 
 }  // namespace
