@@ -13,6 +13,7 @@
 #include "listview/list_colour.h"
 #include "listview/list_input.h"
 #include "listview/list_ops_adapter.h"
+#include "listview/picture_button.h"
 #include "listview/record_list.h"
 #include "listview/record_list_widget.h"
 #include "listview/speed_search.h"
@@ -112,6 +113,12 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
         c.panels[i] = panes[i];
     c.listOps = &state->ops;
     c.topBarCommand = [topBar](int id) { topBar->TOPBARWNDPROC(id); };
+    // A picture button is enabled exactly when its command has something to run (and, for
+    // add, while the file is writable).
+    c.topBarServes = [topBar](int id) {
+        const PictureButton* b = topBar->button(id);
+        return b && b->isEnabled();
+    };
     c.clockUpdate = [strip] { strip->ClockUpdate(); };
     c.windowIcon = [strip](bool withTime) { return strip->windowIcon(withTime); };
     c.repaintStatus = [strip] { strip->repaintStatus(); };

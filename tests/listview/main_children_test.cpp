@@ -118,6 +118,16 @@ TEST_F(MainChildrenTest, TheListPaintsTheColourOfTheSettings) {
     EXPECT_EQ(colourBelowTheRows(), QColor(200, 10, 30));
 }
 
+TEST_F(MainChildrenTest, TheTopBarServesACommandOnceItHasItsAction) {
+    ASSERT_TRUE(children_.topBarServes);
+    EXPECT_FALSE(children_.topBarServes(101));
+    EXPECT_FALSE(children_.topBarServes(112));
+    auto* bar = static_cast<listview::TopBar*>(children_.topBar);
+    bar->setAction(101, [] {});
+    EXPECT_TRUE(children_.topBarServes(101));
+    EXPECT_FALSE(children_.topBarServes(999));
+}
+
 TEST_F(MainChildrenTest, NoDeleteWhileADialBoxIsOpen) {
     app_->dialBoxOpen = [] { return true; };
     children_.listOps->selectRow(1);
