@@ -24,6 +24,10 @@ void PictureButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setClipRect(rect());
     p.drawPixmap(0, 0, Picture(shownPicture()));
+    // A button without a disabled picture is greyed over its up picture, so a command whose
+    // part is not there yet does not look clickable.
+    if (!isEnabled() && disabled_.isEmpty())
+        p.fillRect(rect(), QColor(192, 192, 192, 150));
 }
 
 }  // namespace listview

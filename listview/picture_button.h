@@ -1,7 +1,7 @@
 #pragma once
 // A push button drawn only with pictures: one for up, one while pressed and, for some, one
-// while disabled (without it a disabled button shows its up picture). The pictures are
-// drawn at their own size from the top-left corner, clipped to the button.
+// while disabled (without it a disabled button shows its up picture greyed over). The
+// pictures are drawn at their own size from the top-left corner, clipped to the button.
 
 #include <QAbstractButton>
 #include <QString>

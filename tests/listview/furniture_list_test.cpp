@@ -532,13 +532,17 @@ TEST_F(FurnitureListTest, TopBarShowsItsPicturesAndFrame) {
         return true;
     };
     EXPECT_TRUE(showsPicture(img, {2, 3}, QStringLiteral("ADDD")));  // no add command yet
-    EXPECT_TRUE(showsPicture(img, {278, 26}, QStringLiteral("IDB_CLIP_OUT")));
+    // Without its command yet, the clipboard button shows its picture greyed over.
+    EXPECT_FALSE(bar_->button(kClipButton)->isEnabled());
+    EXPECT_FALSE(showsPicture(img, {278, 26}, QStringLiteral("IDB_CLIP_OUT")));
     bar_->setAction(kAddButton, [] {});
+    bar_->setAction(kClipButton, [] {});
     bar_->button(kDialButton)->setDown(true);
     EXPECT_EQ(bar_->button(kDialButton)->shownPicture(), QStringLiteral("DIALI"));
     const QImage again = bar_->grab().toImage();
     EXPECT_TRUE(showsPicture(again, {2, 3}, QStringLiteral("ADDO")));
     EXPECT_TRUE(showsPicture(again, {186, 3}, QStringLiteral("DIALI")));
+    EXPECT_TRUE(showsPicture(again, {278, 26}, QStringLiteral("IDB_CLIP_OUT")));
     EXPECT_FALSE(showsPicture(again, {186, 3}, QStringLiteral("DIALO")));
     // Moving over the bar itself empties the status text.
     int repaints = 0;
