@@ -114,7 +114,7 @@ int ProductionIndex::beginUpdate() {
     if (writeDepth_++ > 0) {
         return 0;
     }
-    LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, d_.code().lockAttempts);
+    LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, -1);
     if (lr != LockResult::granted) {
         writeDepth_ = 0;
         err_ = lr == LockResult::busy ? "the index " + file_->path() + " is locked by another user"
@@ -128,7 +128,9 @@ int ProductionIndex::beginUpdate() {
         rc = file_->markUpdate(err_) ? fail(e4write) : 0;
     }
     if (rc != 0) {
-        failed_ = true;  // leave the file as it is; endUpdate releases the lock
+        // The table does not go on (and does not call endUpdate): leave the file as it is.
+        writeDepth_ = 0;
+        unlockRange(file_->fd(), kMdxLockByte, 1);
     }
     return rc;
 }
@@ -197,7 +199,7 @@ int ProductionIndex::beginRebuild() {
     if (rebuildHeld_) {
         return 0;
     }
-    LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, d_.code().lockAttempts);
+    LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, -1);
     if (lr != LockResult::granted) {
         err_ = "cannot lock the index " + file_->path();
         return fail(lr == LockResult::busy ? r4locked : e4lock);
@@ -215,7 +217,7 @@ int ProductionIndex::beginRebuild() {
 int ProductionIndex::rebuild() {
     // A rebuild also mends a damaged index, so it does not refuse a file left marked.
     if (!rebuildHeld_) {
-        LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, d_.code().lockAttempts);
+        LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, -1);
         if (lr != LockResult::granted) {
             err_ = "cannot lock the index " + file_->path();
             return fail(lr == LockResult::busy ? r4locked : e4lock);
@@ -575,7 +577,7 @@ std::unique_ptr<TableIndex> createProductionIndex(Data4& d, const Tag4Info* tags
         setError(d.code(), e4create, "cannot create " + path + ": " + std::strerror(errno));
         return nullptr;
     }
-    if (lockRange(lockFd, kMdxLockByte, 1, true, d.code().lockAttempts) != LockResult::granted) {
+    if (lockRange(lockFd, kMdxLockByte, 1, true, -1) != LockResult::granted) {
         ::close(lockFd);
         setError(d.code(), r4locked, "the index " + path + " is in use by another user");
         return nullptr;

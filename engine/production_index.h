@@ -6,7 +6,8 @@
 // any page), taken through this handle's own descriptor of the file. A change holds it for
 // writing from beginUpdate() to endUpdate(); every read of pages (moves, seeks, positions)
 // holds it for reading, so no reader ever sees a half-written page. Nothing else is waited
-// for while it is held.
+// for while it is held, and it is held only for one change, so it is always waited for (the
+// context's lock attempts are for record and file locks, which users hold for long).
 
 #include <memory>
 #include <string>
