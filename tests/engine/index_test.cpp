@@ -232,6 +232,35 @@ TEST_F(ContactIndex, AnotherProcessesChangesAreSeenAtTheNextMove) {
     EXPECT_EQ(db::D4RECNO(d), 301);
 }
 
+// A writer that died half-way leaves the update mark: this handle's updates and moves are
+// refused (the lock is released again), new opens fail with 70, and I4CREATE mends it.
+TEST_F(ContactIndex, AnIndexLeftHalfWrittenStopsUpdatesUntilItIsRebuilt) {
+    Rng rng(8);
+    fill(50, rng);
+    std::string mdx = path.substr(0, path.size() - 3) + "mdx";
+    std::string b = enginetest::readFile(mdx);
+    b[52] = 1;
+    enginetest::writeFile(mdx, b);
+
+    EXPECT_EQ(appendContact(d, rng, "Late", "Comer"), db::e4index);
+    EXPECT_NE(std::string(db::E4TEXT(c4)).find("half-written"), std::string::npos)
+        << db::E4TEXT(c4);
+    EXPECT_EQ(db::D4RECCOUNT(d), 50);  // the record was not written either
+    db::D4TAG_SELECT(d, db::D4TAG(d, "NAME_T"));
+    EXPECT_EQ(db::D4TOP(d), db::e4index);
+    db::Code4 other;
+    EXPECT_EQ(db::D4OPEN(other, path), nullptr);  // would wait for ever if the lock were kept
+    EXPECT_EQ(db::E4SET(other, 0), db::r4noOpen);
+
+    ASSERT_EQ(db::I4CREATE(d, nullptr, tags()), 0) << db::E4TEXT(c4);
+    ASSERT_EQ(appendContact(d, rng, "Late", "Comer"), 0) << db::E4TEXT(c4);
+    all[51] = {"Late", "Comer", ""};
+    expectTagsRight("after the rebuild");
+    db::Data4* d2 = db::D4OPEN(other, path);
+    ASSERT_NE(d2, nullptr) << db::E4TEXT(other);
+    db::D4CLOSE(d2);
+}
+
 TEST(CallLogIndex, DescendingTagsRunFromTheNewest) {
     auto path = enginetest::tempPath("tvlog.dbf").string();
     static const db::Field4Info f[] = {{"CALL_DATE", 'C', 8, 0},
