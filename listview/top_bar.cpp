@@ -124,6 +124,15 @@ QCheckBox* TopBar::numberBox(int id) const {
 void TopBar::setAction(int id, std::function<void()> action) {
     actions_[id] = std::move(action);
     updateButtonStates();
+    if (actionChanged)
+        actionChanged(id, serves(id));
+}
+
+bool TopBar::serves(int id) const {
+    if (id == kDeleteButton || id == kDialButton)
+        return true;
+    const auto it = actions_.find(id);
+    return it != actions_.end() && it->second;
 }
 
 void TopBar::setWritable(bool writable) {
@@ -133,8 +142,7 @@ void TopBar::setWritable(bool writable) {
 
 void TopBar::updateButtonStates() {
     for (auto& [id, b] : buttons_) {
-        const bool own = id == kDeleteButton || id == kDialButton;
-        bool on = own || (actions_.count(id) && actions_[id]);
+        bool on = serves(id);
         if (id == kAddButton || id == kDeleteButton)
             on = on && writable_;
         b->setEnabled(on);

@@ -63,6 +63,11 @@ class TopBar : public QWidget {
     /// The command a button runs when it belongs to another subsystem (add, edit, search,
     /// note, manual dial, clipboard dial). A button without one stays greyed.
     void setAction(int id, std::function<void()> action);
+    /// Whether button `id` has a command now (delete and dial always have).
+    bool serves(int id) const;
+    /// Told whenever setAction gives a button a command or takes it away (the main window
+    /// greys the menu entries that forward to a button without one).
+    std::function<void(int id, bool served)> actionChanged;
     /// Enables or greys the buttons that change the file (add, delete).
     void setWritable(bool writable);
 

@@ -535,8 +535,14 @@ TEST_F(FurnitureListTest, TopBarShowsItsPicturesAndFrame) {
     // Without its command yet, the clipboard button shows its picture greyed over.
     EXPECT_FALSE(bar_->button(kClipButton)->isEnabled());
     EXPECT_FALSE(showsPicture(img, {278, 26}, QStringLiteral("IDB_CLIP_OUT")));
+    std::vector<std::pair<int, bool>> changes;
+    bar_->actionChanged = [&](int id, bool on) { changes.emplace_back(id, on); };
+    EXPECT_FALSE(bar_->serves(kAddButton));
+    EXPECT_TRUE(bar_->serves(kDeleteButton));
     bar_->setAction(kAddButton, [] {});
     bar_->setAction(kClipButton, [] {});
+    EXPECT_TRUE(bar_->serves(kClipButton));
+    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{kAddButton, true}, {kClipButton, true}}));
     bar_->button(kDialButton)->setDown(true);
     EXPECT_EQ(bar_->button(kDialButton)->shownPicture(), QStringLiteral("DIALI"));
     const QImage again = bar_->grab().toImage();
