@@ -2,6 +2,7 @@
 // every step starts from the record number of the first or last row and reads the file.
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "tests/listview/list_fixture.h"
 
@@ -169,6 +170,19 @@ TEST_F(PagingTest, TheBarsRequestsPageAndTheThumbWaitsForItsRelease) {
     bar->triggerAction(QAbstractSlider::SliderToMaximum);  // the list does not follow
     EXPECT_EQ(shown(), slice(order_, 19, 20));
     EXPECT_EQ(bar->value(), list_->VerticalThumb);
+}
+
+TEST_F(PagingTest, TheWheelScrollsThreeRecordsANotch) {
+    const QPointF at(30, 30);
+    QWheelEvent down(at, widget_->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget_.get(), &down);
+    EXPECT_EQ(shown(), slice(order_, 3, 20));
+    QWheelEvent up(at, widget_->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget_.get(), &up);
+    QCoreApplication::sendEvent(widget_.get(), &up);
+    EXPECT_EQ(shown(), slice(order_, 0, 20));  // stops at the top
 }
 
 TEST_F(PagingTest, RowCountFollowsASizeChangeMadeWhileTheListWasHidden) {
