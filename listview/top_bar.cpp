@@ -110,6 +110,10 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
     updateButtonStates();
 }
 
+TopBar::~TopBar() {
+    search_.onBoxChanged = nullptr;
+}
+
 PictureButton* TopBar::button(int id) const {
     auto it = buttons_.find(id);
     return it == buttons_.end() ? nullptr : it->second;

@@ -55,6 +55,8 @@ class TopBar : public QWidget {
   public:
     /// All references must outlive the bar.
     TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* parent);
+    /// Stops the search state from telling a bar that is gone.
+    ~TopBar() override;
 
     /// The bar's command handling for its children: `id` 101-112, with the notification.
     /// Button commands act only on kClicked; after each the focus goes back to the list.
