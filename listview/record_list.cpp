@@ -56,20 +56,28 @@ long RecordList::ReadLast() {
     return CursorRecNo;
 }
 
-// Positions the engine on record r unless it stands there already (the list reads its
-// rows one after another, so the next read usually starts where the last one ended).
-int RecordList::goTo(long r) {
+// Positions the engine on record r. Within one list operation the next read starts where
+// the last one ended (`chained`): the engine stands on r, read moments ago, and going there
+// again would only repeat the read. Any other start reads r afresh.
+int RecordList::goTo(long r, bool chained) {
     db::Data4* d = data();
     if (!d)
         return db::r4eof;
-    if (db::D4RECNO(d) == r && !db::D4EOF(d) && !db::D4BOF(d))
+    if (chained && db::D4RECNO(d) == r && !db::D4EOF(d) && !db::D4BOF(d))
         return db::r4success;
     return db::D4GO(d, r);
 }
 
 long RecordList::ReadNext(long r) {
+    return readNext(r, false);
+}
+long RecordList::ReadPrevious(long r) {
+    return readPrevious(r, false);
+}
+
+long RecordList::readNext(long r, bool chained) {
     db::Data4* d = data();
-    int rc = goTo(r);
+    int rc = goTo(r, chained);
     if (rc == db::r4success) {
         do {
             rc = db::D4SKIP(d, 1);
@@ -89,9 +97,9 @@ long RecordList::ReadNext(long r) {
     return CursorRecNo;
 }
 
-long RecordList::ReadPrevious(long r) {
+long RecordList::readPrevious(long r, bool chained) {
     db::Data4* d = data();
-    int rc = d ? goTo(r) : db::r4bof;
+    int rc = d ? goTo(r, chained) : db::r4bof;
     if (rc == db::r4success) {
         do {
             rc = db::D4SKIP(d, -1);
@@ -298,7 +306,7 @@ void RecordList::FillFromTop() {
     stepsForward_ = 0;
     appendRow();
     for (int i = 1; i < RowCount; ++i) {
-        r = ReadNext(r);
+        r = readNext(r, true);
         if (r < 1)
             break;
         appendRow();
@@ -374,7 +382,7 @@ void RecordList::ShowLastPage() {
     }
     appendRow();
     for (int i = 1; i < RowCount; ++i) {
-        r = ReadPrevious(r);
+        r = readPrevious(r, true);
         if (AtTop) {  // the whole order is shorter than a page
             FillFromTop();
             return;
@@ -401,7 +409,7 @@ void RecordList::PageUp() {
     }
     appendRow();  // the old top record becomes the bottom of the new page
     for (int i = 1; i < RowCount; ++i) {
-        r = ReadPrevious(r);
+        r = readPrevious(r, true);
         if (AtTop) {
             FillFromTop();
             return;
@@ -426,7 +434,7 @@ void RecordList::PageDown() {
     }
     appendRow();  // the old bottom record becomes the top of the new page
     for (int i = 1; i < RowCount; ++i) {
-        r = ReadNext(r);
+        r = readNext(r, true);
         if (AtBottom) {
             ShowLastPage();
             return;
@@ -456,7 +464,7 @@ void RecordList::ShowFromRecord(long target) {
     }
     appendRow();
     for (int i = 1; i < RowCount; ++i) {
-        r = ReadNext(r);
+        r = readNext(r, true);
         if (AtBottom) {
             ShowLastPage();
             SelectRecordRow(target);

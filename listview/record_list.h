@@ -152,7 +152,9 @@ class RecordList {
   private:
     db::Data4* data() { return host_.contactData(); }
     void buildRow();
-    int goTo(long r);
+    int goTo(long r, bool chained);
+    long readNext(long r, bool chained);
+    long readPrevious(long r, bool chained);
     void appendRow() { rows_.push_back(rowBuffer_); }
     void insertRowAtTop();
     void deleteRow(int i);
