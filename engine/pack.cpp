@@ -108,15 +108,15 @@ int D4PACK(Data4* d) {
     if (!writeBatch()) {
         return writeFailed(d);
     }
-    char eofMark = kEndOfFile;
-    if (!pwriteAll(d->fd(), &eofMark, 1, d->recordPosition(kept + 1))) {
-        return writeFailed(d);
-    }
+    // The count first, the end marker after it: a kill in between must not leave the marker
+    // on a slot the old count still covers.
     stampToday(d->hdr_);
     d->hdr_.recordCount = uint32_t(kept);
     uint8_t h[7] = {d->hdr_.year, d->hdr_.month, d->hdr_.day};
     putLe32(h + 3, uint32_t(kept));
+    char eofMark = kEndOfFile;
     if (!pwriteAll(d->fd(), h, sizeof h, dbfpos::kDate) ||
+        !pwriteAll(d->fd(), &eofMark, 1, d->recordPosition(kept + 1)) ||
         ftruncate(d->fd(), off_t(d->recordPosition(kept + 1) + 1)) != 0) {
         return writeFailed(d);
     }
