@@ -542,7 +542,8 @@ TEST_F(FurnitureListTest, TopBarShowsItsPicturesAndFrame) {
     bar_->setAction(kAddButton, [] {});
     bar_->setAction(kClipButton, [] {});
     EXPECT_TRUE(bar_->serves(kClipButton));
-    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{kAddButton, true}, {kClipButton, true}}));
+    EXPECT_EQ(changes,
+              (std::vector<std::pair<int, bool>>{{kAddButton, true}, {kClipButton, true}}));
     bar_->button(kDialButton)->setDown(true);
     EXPECT_EQ(bar_->button(kDialButton)->shownPicture(), QStringLiteral("DIALI"));
     const QImage again = bar_->grab().toImage();
