@@ -230,6 +230,25 @@ TEST_F(ContactIndex, AnotherProcessesChangesAreSeenAtTheNextMove) {
     EXPECT_EQ(db::D4RECNO(d), 5);
     ASSERT_EQ(db::D4TOP(d), 0);
     EXPECT_EQ(db::D4RECNO(d), 301);
+
+    // standing in the middle (pages cached): a key the peer adds right after this record is
+    // the next one we move to, and one it adds right before is the previous one
+    ASSERT_EQ(db::D4SEEK(d, "SMITH"), 0);
+    ASSERT_EQ(db::D4SKIP(d, 1), 0);
+    ASSERT_EQ(db::D4SKIP(d, -1), 0);
+    long here = db::D4RECNO(d);
+    std::string f = trimmed(db::F4STR(db::D4FIELD(d, "FNAME")));
+    ASSERT_EQ(peer.ask("append LNAME=Smith FNAME=" + f + "a"), "rc 0 302");
+    EXPECT_EQ(db::D4SKIP(d, 1), 0);
+    EXPECT_EQ(db::D4RECNO(d), 302);
+    ASSERT_EQ(db::D4SKIP(d, -1), 0);
+    EXPECT_EQ(db::D4RECNO(d), here);
+    ASSERT_EQ(peer.ask("go " + std::to_string(here)), "rc 0");
+    peer.send("assign LNAME Aaaa");  // moves away from between its neighbours
+    ASSERT_EQ(peer.read(), "ok");
+    ASSERT_EQ(peer.ask("flush"), "rc 0");
+    ASSERT_EQ(db::D4SKIP(d, 1), 0);  // from where the record was: on to the new one
+    EXPECT_EQ(db::D4RECNO(d), 302);
 }
 
 // A writer that died half-way leaves the update mark: this handle's updates and moves are
