@@ -97,6 +97,16 @@ TEST(TvdbIndex, CreateInfoDumpSeekQueryCheckReindex) {
     r = run(tvdb("check " + file));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("tag NAME_T"), std::string::npos) << r.out;
+    // an index that no longer opens still shows its tags
+    std::string marked = b;
+    marked[52] = 1;
+    enginetest::writeFile(mdxPath, marked);
+    r = run(tvdb("info " + file));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["tags"][0], nameTag);
+    r = run(tvdb("check " + file));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("half-written"), std::string::npos) << r.out;
     r = run(tvdb("reindex " + file));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     r = run(tvdb("check " + file));

@@ -74,6 +74,18 @@ const db::Tag4Info* TagSpecs::list() {
 
 Json tagsJson(db::Data4* d) {
     Json tags = Json::array();
+    if (!d->index && d->header().mdxFlag) {
+        // the index did not open (damaged): list what its tag headers still say
+        std::string err, mdx = db::findCompanion(d->path(), "MDX");
+        for (const auto& t :
+             mdx.empty() ? std::vector<db::mdx::TagDef>{} : db::mdx::MdxFile::readDefs(mdx, err)) {
+            tags.push_back({{"name", t.name},
+                            {"key", t.key},
+                            {"filter", t.filter},
+                            {"descending", t.descending}});
+        }
+        return tags;
+    }
     for (db::Tag4* t = db::D4TAG_NEXT(d, nullptr); t; t = db::D4TAG_NEXT(d, t)) {
         tags.push_back({{"name", db::T4ALIAS(t)},
                         {"key", db::T4EXPR(t)},
