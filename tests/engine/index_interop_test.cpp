@@ -102,4 +102,62 @@ TEST(IndexInterop, PerlXBaseListsTheSameKeysInTheSameOrder) {
     db::D4CLOSE_ALL(c4);
 }
 
+TEST(IndexInterop, PerlXBaseListsDescendingTagsNewestFirst) {
+    auto path = enginetest::tempPath("tvlog.dbf").string();
+    std::string mdx = path.substr(0, path.size() - 3) + "mdx";
+    static const db::Field4Info f[] = {{"CALL_DATE", 'C', 8, 0},
+                                       {"CALL_TIME", 'C', 8, 0},
+                                       {"CALL_LNAME", 'C', 31, 0},
+                                       {nullptr, 0, 0, 0}};
+    static const db::Tag4Info t[] = {
+        {"DATE_T", "UPPER(CALL_DATE+CALL_TIME)", ".NOT. DELETED()", 0, 1},
+        {"TIME_T", "UPPER(CALL_TIME)", ".NOT. DELETED()", 0, 1},
+        {"NAME_T", "UPPER(CALL_LNAME+CALL_FNAME)", nullptr, 0, 0},
+        {nullptr, nullptr, nullptr, 0, 0}};
+    db::Code4 c4;
+    // NAME_T names a field the log does not have: the create is refused with a reason
+    EXPECT_EQ(db::D4CREATE(c4, path, f, t), nullptr);
+    EXPECT_NE(std::string(db::E4TEXT(c4)).find("CALL_FNAME"), std::string::npos) << db::E4TEXT(c4);
+    static const db::Tag4Info good[] = {
+        {"DATE_T", "UPPER(CALL_DATE+CALL_TIME)", ".NOT. DELETED()", 0, 1},
+        {"TIME_T", "UPPER(CALL_TIME)", ".NOT. DELETED()", 0, 1},
+        {nullptr, nullptr, nullptr, 0, 0}};
+    db::E4SET(c4, 0);
+    c4.safety = 0;
+    db::Data4* d = db::D4CREATE(c4, path, f, good);
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    Rng rng(12);
+    for (int i = 0; i < 900; ++i) {
+        char date[9], time[9];
+        std::snprintf(date, sizeof date, "199%u%02u%02u", rng.below(10), 1 + rng.below(12),
+                      1 + rng.below(28));
+        std::snprintf(time, sizeof time, "%02u:%02u:%02u", rng.below(24), rng.below(60),
+                      rng.below(60));
+        db::D4APPEND_START(d, 0);
+        db::D4BLANK(d);
+        db::F4ASSIGN(db::D4FIELD(d, "CALL_DATE"), date);
+        db::F4ASSIGN(db::D4FIELD(d, "CALL_TIME"), time);
+        ASSERT_EQ(db::D4APPEND(d), 0);
+        if (i % 6 == 0) {
+            db::D4DELETE(d);
+            ASSERT_EQ(db::D4FLUSH(d), 0);
+        }
+    }
+    for (const char* name : {"DATE_T", "TIME_T"}) {
+        SCOPED_TRACE(name);
+        db::D4TAG_SELECT(d, db::D4TAG(d, name));
+        std::vector<long> ours = walk(d);
+        std::vector<long> theirs;
+        std::string prev = "\xff";
+        for (const auto& [recno, key] : perlList(mdx, name)) {
+            theirs.push_back(recno);
+            EXPECT_LE(key, prev);  // newest first
+            prev = key;
+        }
+        EXPECT_EQ(theirs, ours);
+        EXPECT_EQ(ours.size(), 900u - 150u);
+    }
+    db::D4CLOSE_ALL(c4);
+}
+
 }  // namespace
