@@ -344,7 +344,8 @@ bool StartContactFile() {
     ContactFile& cf = app.contactFile;
     EngineInit();
     cf.path = app.contactPath.isEmpty() ? DefaultContactPath(QDir::currentPath()) : app.contactPath;
-    if (!OpenContactFile(true)) return false;
+    if (!OpenContactFile(true))
+        return false;
     if (app.contactHooks)
         app.contactHooks->readFirstLast();
     return true;

@@ -39,16 +39,16 @@ inline constexpr int r4bof = 4;
 inline constexpr int r4locked = 50;
 inline constexpr int r4noOpen = 70;
 inline constexpr int e4create = -20;
-inline constexpr int e4open = -60;    // open refused: not a dBase file we read, or unreadable
-inline constexpr int e4data = -200;   // damaged data file (lengths that do not add up, ...)
-inline constexpr int e4memo = -210;   // damaged memo file or memo pointer
-inline constexpr int e4index = -300;  // damaged index file
-inline constexpr int e4expr = -400;   // expression could not be compiled or evaluated
+inline constexpr int e4open = -60;      // open refused: not a dBase file we read, or unreadable
+inline constexpr int e4data = -200;     // damaged data file (lengths that do not add up, ...)
+inline constexpr int e4memo = -210;     // damaged memo file or memo pointer
+inline constexpr int e4index = -300;    // damaged index file
+inline constexpr int e4expr = -400;     // expression could not be compiled or evaluated
 inline constexpr int e4tagName = -310;  // unknown tag name (D4TAG with report option on)
-inline constexpr int e4parm = -500;   // bad argument
-inline constexpr int e4read = -10;    // I/O error reading
-inline constexpr int e4write = -30;   // I/O error writing
-inline constexpr int e4lock = -50;    // lock call failed for a reason other than contention
+inline constexpr int e4parm = -500;     // bad argument
+inline constexpr int e4read = -10;      // I/O error reading
+inline constexpr int e4write = -30;     // I/O error writing
+inline constexpr int e4lock = -50;      // lock call failed for a reason other than contention
 
 class Code4;
 class Data4;
@@ -77,32 +77,33 @@ struct Tag4Info {
 /// Engine context. The public members are its options; they take effect at the next call
 /// that uses them (D4OPEN, D4CREATE, D4LOCK, D4TAG, ...).
 class Code4 {
-public:
+  public:
     Code4();
     ~Code4();
     Code4(const Code4&) = delete;
     Code4& operator=(const Code4&) = delete;
 
-    void* hWnd = nullptr;        // owner window for the engine's own reports (opaque)
-    void* hInst = nullptr;       // owner instance (opaque)
-    int autoOpen = 1;            // open the production index with its table when flagged
-    int exclusive = 0;           // D4OPEN takes the file exclusively
-    int readOnly = 0;            // D4OPEN opens read-only
-    int errOpen = 1;             // report open failures (kept for callers; the engine never shows boxes)
-    int errCreate = 1;           // report create failures
-    int errTagName = 1;          // D4TAG of an unknown name is an error (e4tagName) when 1
-    int errOffLimits = 1;        // report reads past the record count (old-format import)
-    int safety = 1;              // D4CREATE refuses to overwrite an existing file when 1
-    int lockAttempts = -1;       // -1: wait until granted; n > 0: try n times (about 1 s apart after the first)
+    void* hWnd = nullptr;   // owner window for the engine's own reports (opaque)
+    void* hInst = nullptr;  // owner instance (opaque)
+    int autoOpen = 1;       // open the production index with its table when flagged
+    int exclusive = 0;      // D4OPEN takes the file exclusively
+    int readOnly = 0;       // D4OPEN opens read-only
+    int errOpen = 1;        // report open failures (kept for callers; the engine never shows boxes)
+    int errCreate = 1;      // report create failures
+    int errTagName = 1;     // D4TAG of an unknown name is an error (e4tagName) when 1
+    int errOffLimits = 1;   // report reads past the record count (old-format import)
+    int safety = 1;         // D4CREATE refuses to overwrite an existing file when 1
+    int lockAttempts =
+        -1;  // -1: wait until granted; n > 0: try n times (about 1 s apart after the first)
     unsigned memSizeBuffer = 0xF400;  // size of the optimisation buffers
-    int readLock = 0;            // engine-specific flags the application sets; no effect on
-    int lockEnforce = 0;         //   correctness here (every change is locked as it must be)
-    int errorCode = 0;           // last error code (E4SET reads and sets it)
+    int readLock = 0;                 // engine-specific flags the application sets; no effect on
+    int lockEnforce = 0;              //   correctness here (every change is locked as it must be)
+    int errorCode = 0;                // last error code (E4SET reads and sets it)
 
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
@@ -154,8 +155,8 @@ int F4DECIMALS(const Field4* f);
 // ---- moving --------------------------------------------------------------------------------
 // In the selected tag's order when a tag is selected, else in record-number order.
 // A record that another process appended is seen at the next move.
-int D4TOP(Data4* d);      // 0, or 3 when there is no record (then D4EOF is true)
-int D4BOTTOM(Data4* d);   // 0, or 3 when there is no record
+int D4TOP(Data4* d);           // 0, or 3 when there is no record (then D4EOF is true)
+int D4BOTTOM(Data4* d);        // 0, or 3 when there is no record
 int D4SKIP(Data4* d, long n);  // 0; 3 past the end (D4EOF true); 4 before the start (D4BOF true)
 /// Reads record `recno` (1..D4RECCOUNT). Returns 0; r4eof when recno is past the end.
 int D4GO(Data4* d, long recno);
@@ -269,7 +270,7 @@ unsigned D4RECORD_WIDTH(const Data4* d);
 /// once the caller raises the count (D4RECCOUNT_SET) and writes the header
 /// (D4UPDATE_HEADER(d, 1, 1)); the index is not updated (the caller packs or re-indexes).
 class File4SeqWrite {
-public:
+  public:
     File4SeqWrite();
     ~File4SeqWrite();
     File4SeqWrite(const File4SeqWrite&) = delete;
@@ -277,7 +278,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 /// Starts writing at file offset `pos` of d's data file through a buffer of `bufferSize` bytes.
@@ -302,8 +303,8 @@ int RELATE4FREE(Relate4* r, int closeFiles);
 
 // ---- dates ---------------------------------------------------------------------------------
 // Dates are 8-character CCYYMMDD texts (buffers of at least 9 bytes).
-void DATE4TODAY(char* result);             // today, CCYYMMDD
-void DATE4TIME_NOW(char* result);          // now, HH:MM:SS
+void DATE4TODAY(char* result);     // today, CCYYMMDD
+void DATE4TIME_NOW(char* result);  // now, HH:MM:SS
 /// Formats a CCYYMMDD date by picture (CC, YY, MM, DD, MMM month name ...), e.g. "MM/DD/CCYY".
 void DATE4FORMAT(const char* date, char* result, const char* picture);
 /// Parses `value` by `picture` into CCYYMMDD (blanks when it is not a date).

@@ -48,7 +48,7 @@ struct FileChoice {
 };
 
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
     /// Shows a modal message box owned by `owner` (may be null); returns IDOK, IDYES, ...
     virtual int messageBox(QWidget* owner, const QString& text, const QString& caption,

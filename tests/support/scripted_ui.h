@@ -23,13 +23,13 @@ struct ShownBox {
 };
 
 class ScriptedUi : public ui::Ui {
-public:
+  public:
     std::deque<int> answers;           // next answers of message boxes
     std::deque<ui::FileChoice> files;  // next answers of file dialogs
     std::vector<ShownBox> boxes;       // every box shown, in order
     std::vector<ui::FileRequest> fileRequests;
     std::vector<ui::Cursor> cursors;
-    std::vector<HelpRequest> helps;    // every help request, in order
+    std::vector<HelpRequest> helps;  // every help request, in order
     int beeps = 0;
 
     int messageBox(QWidget*, const QString& text, const QString& caption, unsigned flags) override {
@@ -41,9 +41,12 @@ public:
         }
         switch (flags & ui::MB_TYPEMASK) {
             case ui::MB_YESNO:
-            case ui::MB_YESNOCANCEL: return ui::IDYES;
-            case ui::MB_RETRYCANCEL: return ui::IDRETRY;
-            default: return ui::IDOK;
+            case ui::MB_YESNOCANCEL:
+                return ui::IDYES;
+            case ui::MB_RETRYCANCEL:
+                return ui::IDRETRY;
+            default:
+                return ui::IDOK;
         }
     }
     void setCursor(ui::Cursor c) override { cursors.push_back(c); }
@@ -54,10 +57,11 @@ public:
         helps.push_back({file, command, context});
     }
 
-private:
+  private:
     ui::FileChoice next(const ui::FileRequest& req) {
         fileRequests.push_back(req);
-        if (files.empty()) return {};
+        if (files.empty())
+            return {};
         ui::FileChoice f = files.front();
         files.pop_front();
         return f;

@@ -1,7 +1,7 @@
 #include "tests/support/test_env.h"
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 
@@ -10,7 +10,8 @@ namespace {
 
 fs::path makeTestDir() {
     std::string tmpl = (fs::temp_directory_path() / "telvora-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
+    if (!mkdtemp(tmpl.data()))
+        std::abort();
     fs::path dir(tmpl);
     fs::create_directories(dir / "settings");
     fs::create_directories(dir / "home");
@@ -38,9 +39,17 @@ const fs::path& testDir() {
     return holder.dir;
 }
 
-fs::path settingsDir() { return testDir() / "settings"; }
-fs::path homeDir() { return testDir() / "home"; }
-fs::path buildPath(const std::string& name) { return fs::path(TELVORA_BUILD_DIR) / name; }
-fs::path sourcePath(const std::string& rel) { return fs::path(TELVORA_SOURCE_DIR) / rel; }
+fs::path settingsDir() {
+    return testDir() / "settings";
+}
+fs::path homeDir() {
+    return testDir() / "home";
+}
+fs::path buildPath(const std::string& name) {
+    return fs::path(TELVORA_BUILD_DIR) / name;
+}
+fs::path sourcePath(const std::string& rel) {
+    return fs::path(TELVORA_SOURCE_DIR) / rel;
+}
 
 }  // namespace testenv
