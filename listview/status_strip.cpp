@@ -58,8 +58,10 @@ void StatusStrip::ClockUpdate(std::time_t now) {
         main_->setWindowIcon(windowIcon(true));
     if (!minimised)
         panes_[1]->update();
-    if (app_.statusText.size() > 1) {
-        app_.statusText.clear();
+    // A transient text (menu help, a modem response ...) has gone stale by now: the record
+    // count comes back. A text of one character is left alone.
+    if (app_.statusText.size() > 1 && app_.statusText != app_.restingStatusText) {
+        app_.statusText = app_.restingStatusText;
         repaintStatus();
     }
 }

@@ -51,7 +51,8 @@ class StatusStrip {
 
     /// The clock update at local time `now`: new time texts; the minimised window's icon
     /// renewed when it shows the time; pane 4012 repainted when the window is not
-    /// minimised; a status text of more than one character emptied and pane 4013 repainted.
+    /// minimised; a status text of more than one character other than the resting one (the
+    /// record count) replaced by the resting one and pane 4013 repainted.
     void ClockUpdate(std::time_t now);
     void ClockUpdate() { ClockUpdate(std::time(nullptr)); }
 

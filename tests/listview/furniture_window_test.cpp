@@ -26,6 +26,9 @@ class FurnitureWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::remove(testenv::settingsDir() / "TVPX.INI");
+        // A fresh contact file for every test, also when they share one process.
+        for (const char* ext : {".DBF", ".MDX", ".DBT"})
+            std::filesystem::remove(testenv::testDir() / (std::string("FURNWIN") + ext));
         app_.contactPath = QString::fromStdString((testenv::testDir() / "FURNWIN.DBF").string());
         app_.createMainChildren = listview::CreateMainChildren;
         tv::LoadSettings(app_.settings);
@@ -61,6 +64,15 @@ class FurnitureWindowTest : public ::testing::Test {
     tv::App app_{ui_};
     std::unique_ptr<tv::MainWindow> window_;
 };
+
+TEST_F(FurnitureWindowTest, TheRecordCountIsShownFromTheStart) {
+    // Showing, activating and laying out the window run the clock update.
+    EXPECT_EQ(app_.statusText, QStringLiteral("Total number of records. 60"));
+    app_.statusText = QStringLiteral("Choose the display options");  // menu help
+    window_->resize(820, 520);
+    QApplication::processEvents();
+    EXPECT_EQ(app_.statusText, QStringLiteral("Total number of records. 60"));
+}
 
 TEST_F(FurnitureWindowTest, ClickingTheCompanyCaptionSortsByCompany) {
     ASSERT_GT(list().rowCount(), 5);

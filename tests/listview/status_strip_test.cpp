@@ -98,16 +98,20 @@ TEST_F(StatusStripTest, PanesShowTheTimeOnlyWithMaxAndTheStatusText) {
     EXPECT_EQ(QColor(line.pixel(350, 5)), kDialogGrey);
 }
 
-TEST_F(StatusStripTest, ClockUpdateRenewsTheTextsAndEmptiesTheStatusText) {
+TEST_F(StatusStripTest, ClockUpdateRenewsTheTextsAndPutsTheRecordCountBack) {
     StatusStrip strip(app_, &main_);
     std::tm tm = makeTm(2026, 12, 23, 3, 14, 7);
     tm.tm_isdst = -1;
     const std::time_t t = std::mktime(&tm);
+    app_.restingStatusText = QStringLiteral("Total number of records. 12");
     app_.statusText = QStringLiteral("Add a new record");
     strip.ClockUpdate(t);
     EXPECT_EQ(strip.clock().shortTime, QStringLiteral("02:07"));
     EXPECT_EQ(strip.clock().longTime, QStringLiteral("Wednesday December 23 2026  02:07 PM"));
-    EXPECT_TRUE(app_.statusText.isEmpty());
+    EXPECT_EQ(app_.statusText, QStringLiteral("Total number of records. 12"));
+    // The record count itself stays through further updates.
+    strip.ClockUpdate(t + 30);
+    EXPECT_EQ(app_.statusText, QStringLiteral("Total number of records. 12"));
     // A text of one character stays.
     app_.statusText = QStringLiteral("x");
     strip.ClockUpdate(t + 60);
