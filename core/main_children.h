@@ -44,16 +44,18 @@ class RecordListOps {
 /// the main window (Qt parent ownership); a null widget is simply not laid out.
 struct MainChildren {
     QWidget* topBar = nullptr;
-    QWidget* alphaBar = nullptr;                     // shown only with the alphabet bar on
-    QWidget* heading = nullptr;                      // control 4014
-    QWidget* list = nullptr;                         // control 4016, gets the focus
-    std::array<QWidget*, 3> panels{};                // controls 4011, 4012, 4013
-    RecordListOps* listOps = nullptr;                // owned by the children
-    std::function<void(int)> topBarCommand;          // TOPBARWNDPROC for 101..112
-    std::function<bool(int)> topBarServes;           // whether a top bar command has its action now
-    std::function<void()> clockUpdate;               // renew the clock texts and panels
-    std::function<QIcon(bool withTime)> windowIcon;  // the minimised window's icon
-    std::function<void()> repaintStatus;             // repaint the status panel 4013
+    QWidget* alphaBar = nullptr;             // shown only with the alphabet bar on
+    QWidget* heading = nullptr;              // control 4014
+    QWidget* list = nullptr;                 // control 4016, gets the focus
+    std::array<QWidget*, 3> panels{};        // controls 4011, 4012, 4013
+    RecordListOps* listOps = nullptr;        // owned by the children
+    std::function<void(int)> topBarCommand;  // TOPBARWNDPROC for 101..112
+    std::function<bool(int)> topBarServes;   // whether a top bar command has its action now
+    // Installs what the children call when a top bar command gains or loses its action.
+    std::function<void(std::function<void(int topBarCommand)>)> watchTopBarServes;
+    std::function<void()> clockUpdate;                         // renew the clock texts and panels
+    std::function<QIcon(bool withTime)> windowIcon;            // the minimised window's icon
+    std::function<void()> repaintStatus;                       // repaint the status panel 4013
     std::function<bool(int command)> furnitureCommand;         // 4050, 4075, 532, 111-113
     std::function<void(FileViewState&)> collectViewState;      // windows -> per-file state
     std::function<void(const FileViewState&)> applyViewState;  // per-file state -> windows

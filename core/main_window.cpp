@@ -133,6 +133,7 @@ MainWindow::MainWindow(App& app) : app_(app) {
     registerBuiltInCommands();
     InstallContactCommands(*this);
     applyDisplaySettings();
+    updateIcon();
 
     dialogHelpHook_ = std::make_unique<DialogHelpHook>(app_);
     qApp->installEventFilter(dialogHelpHook_.get());
@@ -185,7 +186,12 @@ void MainWindow::registerBuiltInCommands() {
     if (children_.furnitureCommand) {
         for (int id : {cmd::Display, cmd::Colors, cmd::ChangeAlphabet, cmd::NumberBusiness,
                        cmd::NumberResidence, cmd::NumberExt}) {
-            handlers_[id] = [this, id](long) { children_.furnitureCommand(id); };
+            handlers_[id] = [this, id](long) {
+                children_.furnitureCommand(id);
+                // The new options may need another minimum size (scroll bar, alphabet bar).
+                if (id == cmd::Display || id == cmd::ChangeAlphabet)
+                    applyDisplaySettings();
+            };
         }
     }
 
@@ -204,6 +210,10 @@ void MainWindow::registerBuiltInCommands() {
             handlers_[menuCommand] = [this, tb](long) { topBar(tb); };
             forwardedToTopBar_[menuCommand] = tb;
         }
+        // The entries follow at once when the top bar gains or loses a command (their keys
+        // live on the menu items, so waiting for the menu to open would leave them dead).
+        if (children_.watchTopBarServes)
+            children_.watchTopBarServes([this](int) { refreshMenuStates(); });
     }
 
     // Every menu item starts greyed unless something serves it.
@@ -383,8 +393,9 @@ void MainWindow::layoutChildren() {
 }
 
 void MainWindow::updateIcon() {
+    // The time face only while minimised with Min on; the instance's icon otherwise.
     if (children_.windowIcon)
-        setWindowIcon(children_.windowIcon(app_.settings.Min != 0));
+        setWindowIcon(children_.windowIcon(isMinimized() && app_.settings.Min != 0));
 }
 
 void MainWindow::applyTopmost() {
@@ -404,11 +415,9 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
-    if (isMinimized()) {
-        updateIcon();
-        if (children_.clockUpdate)
-            children_.clockUpdate();
-    }
+    updateIcon();  // the time face on minimising, the plain icon again on restoring
+    if (isMinimized() && children_.clockUpdate)
+        children_.clockUpdate();
     // Changing the window flags re-creates the native window; not inside its own event.
     QMetaObject::invokeMethod(
         this,

@@ -119,6 +119,9 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
         const PictureButton* b = topBar->button(id);
         return b && b->isEnabled();
     };
+    c.watchTopBarServes = [topBar](std::function<void(int)> changed) {
+        topBar->actionChanged = [changed = std::move(changed)](int id, bool) { changed(id); };
+    };
     c.clockUpdate = [strip] { strip->ClockUpdate(); };
     c.windowIcon = [strip](bool withTime) { return strip->windowIcon(withTime); };
     c.repaintStatus = [strip] { strip->repaintStatus(); };

@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QTest>
 #include <filesystem>
 #include <set>
@@ -522,9 +524,11 @@ TEST_F(MainWindowTest, RecentFilesAreItemsOfTheFileMenuThatOpenThem) {
 
 TEST_F(MainWindowTest, TopBarEntriesAreGreyedUntilTheTopBarServesThem) {
     std::set<int> served = {cmd::TopBarEdit};
+    std::function<void(int)> servesChanged;
     app_.createMainChildren = [&](App&, QWidget* parent) {
         MainChildren c = makeChildren(parent);
         c.topBarServes = [&](int id) { return served.count(id) != 0; };
+        c.watchTopBarServes = [&](std::function<void(int)> f) { servesChanged = std::move(f); };
         return c;
     };
     MainWindow& w = window();
@@ -534,8 +538,71 @@ TEST_F(MainWindowTest, TopBarEntriesAreGreyedUntilTheTopBarServesThem) {
     EXPECT_TRUE(topBarCommands_.empty());
 
     served.insert(cmd::TopBarAdd);  // the add dialog arrived
-    w.refreshMenuStates();
+    ASSERT_TRUE(servesChanged);
+    servesChanged(cmd::TopBarAdd);  // the entry (and its key) follows before any menu opens
     EXPECT_TRUE(w.menus().action(cmd::AddRecord)->isEnabled());
     EXPECT_TRUE(w.WNDPROC(cmd::AddRecord));
     EXPECT_EQ(topBarCommands_, std::vector<int>{cmd::TopBarAdd});
+
+    served.erase(cmd::TopBarEdit);
+    w.refreshMenuStates();  // before a menu opens
+    EXPECT_FALSE(w.menus().action(cmd::EditRecord)->isEnabled());
+}
+
+TEST_F(MainWindowTest, DisplayAndAlphabetCommandsApplyTheNewMinimumSize) {
+    // The furniture's dialogs store the new options; the window then needs the minimum
+    // size of those options (220 px high with the scroll bar and the alphabet bar).
+    app_.settings.Scroll = 1;
+    app_.settings.Alpha = 0;
+    std::vector<int> served;
+    app_.createMainChildren = [&](App&, QWidget* parent) {
+        MainChildren c = makeChildren(parent);
+        c.furnitureCommand = [&](int id) {
+            served.push_back(id);
+            app_.settings.Alpha = id == cmd::Display ? 1 : 0;
+            return true;
+        };
+        return c;
+    };
+    MainWindow& w = window();
+    w.resize(500, 200);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.minimumSize(), QSize(389, 200));
+    EXPECT_TRUE(w.WNDPROC(cmd::Display));
+    EXPECT_EQ(w.minimumSize(), QSize(389, 220));
+    EXPECT_GE(w.height(), 220);
+    EXPECT_TRUE(w.children().alphaBar->isVisible());
+    EXPECT_TRUE(w.WNDPROC(cmd::ChangeAlphabet));  // here: the bar switched off again
+    EXPECT_EQ(w.minimumSize(), QSize(389, 200));
+    EXPECT_FALSE(w.children().alphaBar->isVisible());
+    EXPECT_EQ(served, (std::vector<int>{cmd::Display, cmd::ChangeAlphabet}));
+}
+
+TEST_F(MainWindowTest, TheTitleBarIconShowsTheTimeOnlyWhileMinimised) {
+    app_.settings.Min = 1;
+    const auto face = [](const QColor& colour) {
+        QPixmap pm(16, 16);
+        pm.fill(colour);
+        return QIcon(pm);
+    };
+    app_.createMainChildren = [&](App&, QWidget* parent) {
+        MainChildren c = makeChildren(parent);
+        c.windowIcon = [face](bool withTime) { return face(withTime ? Qt::green : Qt::blue); };
+        return c;
+    };
+    const auto shown = [&] {
+        return QColor(window().windowIcon().pixmap(16, 16).toImage().pixel(8, 8));
+    };
+    MainWindow& w = window();
+    EXPECT_EQ(shown(), QColor(Qt::blue));  // the instance's icon from the start
+    w.show();
+    w.showMinimized();
+    QApplication::processEvents();
+    if (!w.isMinimized())
+        GTEST_SKIP() << "this platform does not minimise windows";
+    EXPECT_EQ(shown(), QColor(Qt::green));
+    w.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), QColor(Qt::blue));
 }

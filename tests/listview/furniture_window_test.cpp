@@ -4,6 +4,7 @@
 // the top bar's check boxes.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
@@ -11,8 +12,10 @@
 #include <filesystem>
 
 #include "core/app.h"
+#include "core/command_ids.h"
 #include "core/data_file_lifecycle.h"
 #include "core/main_window.h"
+#include "core/menu_bar.h"
 #include "core/record_store.h"
 #include "listview/column_heading.h"
 #include "listview/create_main_children.h"
@@ -90,6 +93,20 @@ TEST_F(FurnitureWindowTest, ClickingTheCompanyCaptionSortsByCompany) {
     QTest::mouseClick(&heading(), Qt::LeftButton, {}, QPoint(50, 10));
     EXPECT_EQ(app_.contactFile.view.sortTag, "NAME_T");
     EXPECT_EQ(list().RecordOfRow(0), 1);
+}
+
+TEST_F(FurnitureWindowTest, MenuEntriesFollowTheTopBarsCommands) {
+    QAction* add = window_->menus().action(cmd::AddRecord);
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->isEnabled());  // nothing adds records yet
+    int added = 0;
+    topBar().setAction(listview::kAddButton, [&] { ++added; });
+    EXPECT_TRUE(add->isEnabled());
+    add->trigger();  // as its key Ctrl+A does
+    EXPECT_EQ(added, 1);
+    topBar().setAction(listview::kAddButton, nullptr);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_FALSE(window_->WNDPROC(cmd::AddRecord));
 }
 
 TEST_F(FurnitureWindowTest, NumberChoiceCommandsReachTheCheckBoxes) {
