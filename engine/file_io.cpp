@@ -7,10 +7,14 @@
 
 namespace db {
 
-bool preadAll(int fd, void* buf, size_t n, off_t pos) {
-    char* p = static_cast<char*>(buf);
+namespace {
+
+// Repeats `op` (pread or pwrite) until all n bytes are moved: short transfers go on from
+// where they stopped, EINTR is retried, an error or a zero transfer (end of file) fails.
+template <typename Byte, typename Op>
+bool transferAll(Byte* p, size_t n, off_t pos, Op op) {
     while (n > 0) {
-        ssize_t r = pread(fd, p, n, pos);
+        ssize_t r = op(p, n, pos);
         if (r < 0 && errno == EINTR) {
             continue;
         }
@@ -24,21 +28,16 @@ bool preadAll(int fd, void* buf, size_t n, off_t pos) {
     return true;
 }
 
+}  // namespace
+
+bool preadAll(int fd, void* buf, size_t n, off_t pos) {
+    return transferAll(static_cast<char*>(buf), n, pos,
+                       [fd](char* p, size_t k, off_t at) { return pread(fd, p, k, at); });
+}
+
 bool pwriteAll(int fd, const void* buf, size_t n, off_t pos) {
-    const char* p = static_cast<const char*>(buf);
-    while (n > 0) {
-        ssize_t r = pwrite(fd, p, n, pos);
-        if (r < 0 && errno == EINTR) {
-            continue;
-        }
-        if (r <= 0) {
-            return false;
-        }
-        p += r;
-        n -= size_t(r);
-        pos += r;
-    }
-    return true;
+    return transferAll(static_cast<const char*>(buf), n, pos,
+                       [fd](const char* p, size_t k, off_t at) { return pwrite(fd, p, k, at); });
 }
 
 unsigned long long fileSizeOf(int fd) {

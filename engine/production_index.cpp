@@ -95,6 +95,27 @@ void ProductionIndex::unlockShared() {
     }
 }
 
+int ProductionIndex::lockForWriting() {
+    LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, -1);
+    if (lr == LockResult::granted) {
+        return 0;
+    }
+    err_ = lr == LockResult::busy ? "the index " + file_->path() + " is locked by another user"
+                                  : "cannot lock the index " + file_->path();
+    return fail(lr == LockResult::busy ? r4locked : e4lock);
+}
+
+int ProductionIndex::lockAndRefresh() {
+    int rc = lockShared();
+    if (rc == 0) {
+        rc = refresh();
+    }
+    if (rc != 0) {
+        unlockShared();
+    }
+    return rc;
+}
+
 int ProductionIndex::refresh() {
     int rc = file_->refresh(err_);
     if (rc) {
@@ -114,12 +135,9 @@ int ProductionIndex::beginUpdate() {
     if (writeDepth_++ > 0) {
         return 0;
     }
-    LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, -1);
-    if (lr != LockResult::granted) {
+    if (int rc = lockForWriting()) {
         writeDepth_ = 0;
-        err_ = lr == LockResult::busy ? "the index " + file_->path() + " is locked by another user"
-                                      : "cannot lock the index " + file_->path();
-        return fail(lr == LockResult::busy ? r4locked : e4lock);
+        return rc;
     }
     failed_ = false;
     appended_ = 0;
@@ -199,10 +217,8 @@ int ProductionIndex::beginRebuild() {
     if (rebuildHeld_) {
         return 0;
     }
-    LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, -1);
-    if (lr != LockResult::granted) {
-        err_ = "cannot lock the index " + file_->path();
-        return fail(lr == LockResult::busy ? r4locked : e4lock);
+    if (int rc = lockForWriting()) {
+        return rc;
     }
     // The mark stays until rebuild() writes the new index; the lock keeps other handles from
     // reading pages that no longer match the records while they move.
@@ -217,10 +233,8 @@ int ProductionIndex::beginRebuild() {
 int ProductionIndex::rebuild() {
     // A rebuild also mends a damaged index, so it does not refuse a file left marked.
     if (!rebuildHeld_) {
-        LockResult lr = lockRange(file_->fd(), kMdxLockByte, 1, true, -1);
-        if (lr != LockResult::granted) {
-            err_ = "cannot lock the index " + file_->path();
-            return fail(lr == LockResult::busy ? r4locked : e4lock);
+        if (int rc = lockForWriting()) {
+            return rc;
         }
     }
     TableSource src(d_);
@@ -250,44 +264,28 @@ int ProductionIndex::standOn(Data4& d, Tag4& t) {
     return rc;
 }
 
-int ProductionIndex::top(Data4& d) {
-    Tag4& t = *d.selectedTag;
-    int rc = lockShared();
-    if (rc == 0) {
-        rc = refresh();
-    }
-    if (rc == 0) {
-        rc = t.first(err_);
-    }
+int ProductionIndex::finishMove(Data4& d, Tag4& t, int rc) {
     if (rc == 0) {
         return standOn(d, t);
     }
     unlockShared();
-    if (rc == r4eof) {
-        d.goEof();
-        return r4eof;
-    }
-    return rc < 0 && rc != e4lock ? fail(rc) : rc;
-}
-
-int ProductionIndex::bottom(Data4& d) {
-    Tag4& t = *d.selectedTag;
-    int rc = lockShared();
-    if (rc == 0) {
-        rc = refresh();
-    }
-    if (rc == 0) {
-        rc = t.last(err_);
-    }
-    if (rc == 0) {
-        return standOn(d, t);
-    }
-    unlockShared();
-    if (rc == r4bof || rc == r4eof) {
+    if (rc == r4eof || rc == r4bof) {
         d.goEof();
         return r4eof;
     }
     return fail(rc);
+}
+
+int ProductionIndex::top(Data4& d) {
+    Tag4& t = *d.selectedTag;
+    int rc = lockAndRefresh();
+    return finishMove(d, t, rc == 0 ? t.first(err_) : rc);
+}
+
+int ProductionIndex::bottom(Data4& d) {
+    Tag4& t = *d.selectedTag;
+    int rc = lockAndRefresh();
+    return finishMove(d, t, rc == 0 ? t.last(err_) : rc);
 }
 
 int ProductionIndex::placeAtCurrent(Data4& d, Tag4& t, bool& exact) {
@@ -327,12 +325,8 @@ int ProductionIndex::skip(Data4& d, long n) {
         }
         t.cursorValid = false;
     }
-    int rc = lockShared();
-    if (rc == 0) {
-        rc = refresh();
-    }
+    int rc = lockAndRefresh();
     if (rc != 0) {
-        unlockShared();
         return rc;
     }
     bool exact = false;
@@ -393,12 +387,8 @@ int ProductionIndex::skip(Data4& d, long n) {
 
 int ProductionIndex::seek(Data4& d, const std::string& text) {
     Tag4& t = *d.selectedTag;
-    int rc = lockShared();
-    if (rc == 0) {
-        rc = refresh();
-    }
+    int rc = lockAndRefresh();
     if (rc != 0) {
-        unlockShared();
         return rc;
     }
     std::string key = t.seekKey(text);
@@ -422,8 +412,7 @@ double ProductionIndex::position(Data4& d) {
     if (d.eof()) {
         return 1.0;
     }
-    if (lockShared() != 0 || refresh() != 0) {
-        unlockShared();
+    if (lockAndRefresh() != 0) {
         return 0.0;
     }
     bool exact = false;
@@ -439,31 +428,13 @@ double ProductionIndex::position(Data4& d) {
 
 int ProductionIndex::setPosition(Data4& d, double pos) {
     Tag4& t = *d.selectedTag;
-    int rc = lockShared();
-    if (rc == 0) {
-        rc = refresh();
-    }
-    if (rc == 0) {
-        rc = t.setPosition(pos, err_);
-    }
-    if (rc == 0) {
-        return standOn(d, t);
-    }
-    unlockShared();
-    if (rc == r4eof || rc == r4bof) {
-        d.goEof();
-        return r4eof;
-    }
-    return fail(rc);
+    int rc = lockAndRefresh();
+    return finishMove(d, t, rc == 0 ? t.setPosition(pos, err_) : rc);
 }
 
 int ProductionIndex::verify(std::vector<std::string>& problems) {
-    int rc = lockShared();
-    if (rc == 0) {
-        rc = refresh();
-    }
+    int rc = lockAndRefresh();
     if (rc != 0) {
-        unlockShared();
         problems.push_back(err_);
         return rc;
     }

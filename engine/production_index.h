@@ -50,7 +50,15 @@ class ProductionIndex final : public TableIndex {
   private:
     int lockShared();
     void unlockShared();
+    /// Takes the index lock for writing (waits); 0 or the error code, set in the context.
+    int lockForWriting();
+    /// Re-reads the header state; e4index when a writer died half-way. Caller holds a lock.
     int refresh();
+    /// lockShared() + refresh(); on failure the read lock is released again.
+    int lockAndRefresh();
+    /// Ends a cursor move of `t` whose result is `rc`: stands on its entry (0), goes to the
+    /// end of file (r4eof / r4bof answer r4eof) or reports the error; releases the read lock.
+    int finishMove(Data4& d, Tag4& t, int rc);
     int fail(int code);
     /// Places the tag's cursor at the current record of d; `exact` when the cursor stands on
     /// that record's own entry, else on the entry after where it would be.

@@ -133,9 +133,7 @@ int Tag4::loadCurrent(std::string& error) {
     return 0;
 }
 
-int Tag4::descendEdge(bool leftmost, std::string& error) {
-    path_.clear();
-    uint32_t unit = root;
+int Tag4::descendEdge(uint32_t unit, bool leftmost, std::string& error) {
     for (;;) {
         if (path_.size() >= mdx::kMaxDepth) {
             error = "index tag " + def_.name + ": tree deeper than any real one (a loop?)";
@@ -152,7 +150,7 @@ int Tag4::descendEdge(bool leftmost, std::string& error) {
             unit = get32(itemAt(p, itemLen_, c));
             continue;
         }
-        path_.push_back({unit, leftmost || n == 0 ? 0 : n - 1, n});
+        path_.push_back({unit, leftmost ? 0 : n, n});  // idx == count: after the last entry
         return 0;
     }
 }
@@ -173,49 +171,32 @@ int Tag4::settle(std::string& error) {
             return r4eof;
         }
         path_.back().idx++;
-        const char* p = readNode(path_.back().unit, error);
-        if (!p) {
-            return e4index;
-        }
-        uint32_t unit = get32(itemAt(p, itemLen_, path_.back().idx));
-        for (;;) {
-            if (path_.size() >= mdx::kMaxDepth) {
-                error = "index tag " + def_.name + ": tree deeper than any real one (a loop?)";
-                return e4index;
-            }
-            const char* q = readNode(unit, error);
-            if (!q) {
-                return e4index;
-            }
-            uint32_t n = get32(q);
-            if (isBranch(q, itemLen_)) {
-                path_.push_back({unit, 0, n + 1});
-                unit = get32(itemAt(q, itemLen_, 0));
-                continue;
-            }
-            path_.push_back({unit, 0, n});
-            break;
+        if (int rc = descendChild(true, error)) {
+            return rc;
         }
     }
 }
 
+int Tag4::descendChild(bool leftmost, std::string& error) {
+    const char* p = readNode(path_.back().unit, error);
+    if (!p) {
+        return e4index;
+    }
+    return descendEdge(get32(itemAt(p, itemLen_, path_.back().idx)), leftmost, error);
+}
+
 int Tag4::first(std::string& error) {
     resetBudget();
-    int rc = descendEdge(true, error);
+    path_.clear();
+    int rc = descendEdge(root, true, error);
     return rc ? rc : settle(error);
 }
 
 int Tag4::last(std::string& error) {
     resetBudget();
-    int rc = descendEdge(false, error);
-    if (rc) {
-        return rc;
-    }
-    if (path_.back().count > 0) {
-        return loadCurrent(error);
-    }
-    path_.back().idx = 0;
-    return prev(error);
+    path_.clear();
+    int rc = descendEdge(root, false, error);
+    return rc ? rc : prev(error);  // from after the last entry of the last leaf
 }
 
 int Tag4::next(std::string& error) {
@@ -249,28 +230,9 @@ int Tag4::prev(std::string& error) {
             return r4bof;
         }
         path_.back().idx--;
-        const char* p = readNode(path_.back().unit, error);
-        if (!p) {
-            return e4index;
-        }
-        uint32_t unit = get32(itemAt(p, itemLen_, path_.back().idx));
-        for (;;) {
-            if (path_.size() >= mdx::kMaxDepth) {
-                error = "index tag " + def_.name + ": tree deeper than any real one (a loop?)";
-                return e4index;
-            }
-            const char* q = readNode(unit, error);
-            if (!q) {
-                return e4index;
-            }
-            uint32_t n = get32(q);
-            if (isBranch(q, itemLen_)) {
-                path_.push_back({unit, n, n + 1});
-                unit = get32(itemAt(q, itemLen_, n));
-                continue;
-            }
-            path_.push_back({unit, n, n});  // idx == count: the loop steps to n - 1
-            break;
+        // The leaf below stands after its last entry: the loop steps to it.
+        if (int rc = descendChild(false, error)) {
+            return rc;
         }
     }
 }
@@ -427,11 +389,11 @@ int Tag4::insert(const char* key, uint32_t recno, std::string& error) {
         return 0;
     }
     if (rc == r4eof) {
-        rc = descendEdge(false, error);
+        path_.clear();
+        rc = descendEdge(root, false, error);  // stands after the last entry
         if (rc) {
             return rc;
         }
-        path_.back().idx = path_.back().count;
     }
     std::string item(itemLen_, '\0');
     put32(item.data(), recno);

@@ -91,7 +91,11 @@ class Tag4 {
     /// Page reads one operation may make: no real tree needs more than its own page count,
     /// so a damaged file whose pages point in circles ends in an error, not a hang.
     void resetBudget() const { budget_ = uint64_t(file_.units()) + 64; }
-    int descendEdge(bool leftmost, std::string& error);
+    /// Descends from page `unit` along first (leftmost) or last children, pushing a level per
+    /// page; the leaf level stands before its first entry or after its last (idx == count).
+    int descendEdge(uint32_t unit, bool leftmost, std::string& error);
+    /// descendEdge into the child path_.back() points at.
+    int descendChild(bool leftmost, std::string& error);
     int descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t recno,
                   std::string& error);
     int settle(std::string& error);  // after a descent: step off a leaf end, load the entry
