@@ -130,16 +130,17 @@ std::string phone(const char* area, uint64_t h) {
 
 }  // namespace
 
-const db::Field4Info* contactFields() {
-    static const db::Field4Info fields[] = {
-        {"LNAME", 'C', 31, 0},  {"COMPANY", 'C', 31, 0}, {"ADDRESS", 'C', 41, 0},
-        {"CITY", 'C', 31, 0},   {"STATE", 'C', 31, 0},   {"ZIP", 'C', 21, 0},
-        {"PHONE", 'C', 41, 0},  {"HOMEPH", 'C', 41, 0},  {"EXT", 'C', 21, 0},
-        {"FAX", 'C', 41, 0},    {"TITLE", 'C', 41, 0},   {"DEPART", 'C', 41, 0},
-        {"LOCAL", 'C', 41, 0},  {"FNAME", 'C', 31, 0},   {"PREFIX", 'C', 21, 0},
-        {"SUFFIX", 'C', 21, 0}, {"ISMEMO", 'L', 1, 0},   {"ADDRES2", 'C', 41, 0},
-        {"MEMO", 'M', 10, 0},   {nullptr, 0, 0, 0}};
-    return fields;
+ContactRecord::ContactRecord(db::Data4* d) : d_(d) {
+    for (int j = 0; j < kContactFieldCount; ++j) {
+        f_[j] = db::D4FIELD_J(d, j + 1);
+    }
+}
+
+void ContactRecord::assign(const Contact& c) {
+    db::D4BLANK(d_);
+    for (int j = 0; j < kContactFieldCount - 1; ++j) {
+        db::F4ASSIGN(f_[j], c.field[size_t(j)].c_str());
+    }
 }
 
 void generateContact(uint64_t i, Contact& c) {
@@ -176,25 +177,19 @@ int writeContactFile(const std::string& path, long n, std::string& err) {
     db::Code4 c4;
     c4.safety = 0;
     c4.exclusive = 1;
-    db::Data4* d = db::D4CREATE(c4, path, contactFields(), nullptr);
+    db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), nullptr);
     if (!d) {
         err = db::E4TEXT(c4);
         return c4.errorCode;
     }
-    db::Field4* f[kContactFieldCount];
-    for (int j = 0; j < kContactFieldCount; ++j) {
-        f[j] = db::D4FIELD_J(d, j + 1);
-    }
+    ContactRecord rec(d);
     db::File4SeqWrite w;
     int rc = db::FILE4SEQ_WRITE_INIT(w, d, db::D4RECORD_POSITION(d, 1), 1 << 20);
     db::D4APPEND_START(d, 0);
     Contact c;
     for (long i = 0; rc == 0 && i < n; ++i) {
         generateContact(uint64_t(i), c);
-        db::D4BLANK(d);
-        for (int j = 0; j < kContactFieldCount - 1; ++j) {
-            db::F4ASSIGN(f[j], c.field[size_t(j)].c_str());
-        }
+        rec.assign(c);
         rc = db::FILE4SEQ_WRITE(w, db::D4RECORD(d), db::D4RECORD_WIDTH(d));
         db::D4RECCOUNT_SET(d, i + 1);
     }

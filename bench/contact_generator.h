@@ -1,19 +1,17 @@
 #pragma once
 // Realistic generated contacts in the contact file's 19-field layout, for benchmarks and for
 // making large contact files (make_contacts FILE N). Deterministic: contact i is always the same.
+// The layout is the program's own (core/contact_schema.h, tv::ContactFields()).
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "core/contact_schema.h"
 #include "core/dbengine.h"
 
 namespace bench {
 
-inline constexpr int kContactFieldCount = 19;
-
-/// The contact layout, terminated by a null name: LNAME, COMPANY, ADDRESS, CITY, STATE, ZIP,
-/// PHONE, HOMEPH, EXT, FAX, TITLE, DEPART, LOCAL, FNAME, PREFIX, SUFFIX, ISMEMO, ADDRES2, MEMO.
-const db::Field4Info* contactFields();
+inline constexpr int kContactFieldCount = tv::kContactFieldCount;
 
 /// One contact: the texts of the 19 fields in layout order (MEMO is the memo text, usually "").
 struct Contact {
@@ -23,6 +21,18 @@ struct Contact {
 /// Fills `out` with contact number `i` (names, addresses and numbers from fixed lists and a
 /// hash of i, so values repeat the way real lists do).
 void generateContact(uint64_t i, Contact& out);
+
+/// The field handles of an open table in the contact layout, to fill its record buffer.
+class ContactRecord {
+  public:
+    explicit ContactRecord(db::Data4* d);
+    /// Blanks the record buffer and assigns every field of `c` but the memo.
+    void assign(const Contact& c);
+
+  private:
+    db::Data4* d_;
+    db::Field4* f_[kContactFieldCount];
+};
 
 /// Creates `path` (replacing it) and fills it with contacts 0..n-1 through the engine's bulk
 /// writer. Returns 0, or the engine's error code with `err` set.

@@ -5,41 +5,20 @@
 #include <shapefil.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "bench/contact_generator.h"
 #include "core/dbengine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(const std::function<void()>& f) {
-    auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void line(const char* name, double ours, double peer) {
-    std::printf("%s ours=%.3f peer=%.3f ratio=%.2f\n", name, ours, peer, ours / peer);
-    std::fflush(stdout);
-}
-
-[[noreturn]] void die(const std::string& what) {
-    std::fprintf(stderr, "dbf_bench: %s\n", what.c_str());
-    std::exit(1);
-}
+using bench::die;
+using bench::median;
+using bench::seconds;
 
 /// The contacts both writers store: a pool of generated contacts, record i takes pool[i % n].
 /// Generating them is kept out of the timed part.
@@ -55,25 +34,18 @@ void writeOurs(const std::string& path, long n, const std::vector<bench::Contact
     db::Code4 c4;
     c4.safety = 0;
     c4.exclusive = 1;
-    db::Data4* d = db::D4CREATE(c4, path, bench::contactFields(), nullptr);
+    db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), nullptr);
     if (!d) {
         die(db::E4TEXT(c4));
     }
-    db::Field4* f[bench::kContactFieldCount];
-    for (int j = 0; j < bench::kContactFieldCount; ++j) {
-        f[j] = db::D4FIELD_J(d, j + 1);
-    }
+    bench::ContactRecord rec(d);
     db::File4SeqWrite w;
     if (db::FILE4SEQ_WRITE_INIT(w, d, db::D4RECORD_POSITION(d, 1), 32768) != 0) {
         die(db::E4TEXT(c4));
     }
     db::D4APPEND_START(d, 0);
     for (long i = 0; i < n; ++i) {
-        const bench::Contact& c = contacts[size_t(i) % contacts.size()];
-        db::D4BLANK(d);
-        for (int j = 0; j < bench::kContactFieldCount - 1; ++j) {
-            db::F4ASSIGN(f[j], c.field[size_t(j)].c_str());
-        }
+        rec.assign(contacts[size_t(i) % contacts.size()]);
         if (db::FILE4SEQ_WRITE(w, db::D4RECORD(d), db::D4RECORD_WIDTH(d)) != 0) {
             die(db::E4TEXT(c4));
         }
@@ -88,21 +60,14 @@ void writeOurs(const std::string& path, long n, const std::vector<bench::Contact
 void appendOurs(const std::string& path, long n, const std::vector<bench::Contact>& contacts) {
     db::Code4 c4;
     c4.safety = 0;
-    db::Data4* d = db::D4CREATE(c4, path, bench::contactFields(), nullptr);
+    db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), nullptr);
     if (!d) {
         die(db::E4TEXT(c4));
     }
-    db::Field4* f[bench::kContactFieldCount];
-    for (int j = 0; j < bench::kContactFieldCount; ++j) {
-        f[j] = db::D4FIELD_J(d, j + 1);
-    }
+    bench::ContactRecord rec(d);
     for (long i = 0; i < n; ++i) {
-        const bench::Contact& c = contacts[size_t(i) % contacts.size()];
         db::D4APPEND_START(d, 0);
-        db::D4BLANK(d);
-        for (int j = 0; j < bench::kContactFieldCount - 1; ++j) {
-            db::F4ASSIGN(f[j], c.field[size_t(j)].c_str());
-        }
+        rec.assign(contacts[size_t(i) % contacts.size()]);
         if (db::D4APPEND(d) != 0) {
             die(db::E4TEXT(c4));
         }
@@ -115,7 +80,7 @@ void writeShapelib(const std::string& path, long n, const std::vector<bench::Con
     if (!h) {
         die("shapelib cannot create " + path);
     }
-    for (const db::Field4Info* f = bench::contactFields(); f->name; ++f) {
+    for (const db::Field4Info* f = tv::ContactFields(); f->name; ++f) {
         DBFFieldType type = f->type == 'L' ? FTLogical : FTString;
         if (f->type == 'M') {
             // shapelib has no memo type; a 10-byte text field keeps the record width equal.
@@ -213,7 +178,7 @@ int main(int argc, char** argv) {
         wo.push_back(seconds([&] { writeOurs(ours, n, contacts); }));
         wp.push_back(seconds([&] { writeShapelib(peer, n, contacts); }));
     }
-    line("write_vs_shapelib", median(wo), median(wp));
+    bench::line("write_vs_shapelib", median(wo), median(wp));
 
     volatile unsigned long sink = readRaw(ours) + readRaw(peer);  // warm the page cache
     std::vector<double> ro, rs, rp, rr;
@@ -223,14 +188,14 @@ int main(int argc, char** argv) {
         rp.push_back(seconds([&] { sink = sink + readShapelib(peer); }));
         rr.push_back(seconds([&] { sink = sink + readRaw(ours); }));
     }
-    line("read_vs_shapelib", median(ro), median(rp));
-    line("read_vs_raw", median(ro), median(rr));
-    line("read_shared_vs_shapelib", median(rs), median(rp));
+    bench::line("read_vs_shapelib", median(ro), median(rp));
+    bench::line("read_vs_raw", median(ro), median(rr));
+    bench::line("read_shared_vs_shapelib", median(rs), median(rp));
 
     // One D4APPEND per record (locks, record bytes, header count each time).
     long m = n / 10;
     double a = seconds([&] { appendOurs(dir + "/append.dbf", m, contacts); });
     double b = seconds([&] { writeShapelib(dir + "/append_peer.dbf", m, contacts); });
-    line("append_each_vs_shapelib", a, b);
+    bench::line("append_each_vs_shapelib", a, b);
     return 0;
 }

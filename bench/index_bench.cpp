@@ -10,52 +10,20 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "bench/contact_generator.h"
 #include "core/dbengine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(const std::function<void()>& f) {
-    auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void line(const char* name, double ours, double peer) {
-    std::printf("%s ours=%.6f peer=%.6f ratio=%.2f\n", name, ours, peer, ours / peer);
-    std::fflush(stdout);
-}
-
-[[noreturn]] void die(const std::string& what) {
-    std::fprintf(stderr, "index_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
-const db::Tag4Info kTags[] = {
-    {"NAME_T", "UPPER(TRIM(LNAME))+' '+UPPER(TRIM(FNAME))+STR(RECNO(),10,0)", ".NOT. DELETED()", 0,
-     0},
-    {"COMPANY_T", "UPPER(COMPANY)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-    {"CITY_T", "UPPER(CITY)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-    {"STATE_T", "UPPER(STATE)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-    {"DEPART_T", "UPPER(DEPART)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-    {"LOCAL_T", "UPPER(LOCAL)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-    {"DELETED_T", "UPPER(LNAME)+STR(RECNO(),10,0)", "DELETED()", 0, 0},
-    {nullptr, nullptr, nullptr, 0, 0}};
+using bench::die;
+using bench::median;
+using bench::seconds;
 
 const char* const kColumns[] = {"lname", "company", "address", "city",   "state",  "zip",
                                 "phone", "homeph",  "ext",     "fax",    "title",  "depart",
@@ -138,7 +106,7 @@ double buildOurs(const std::string& dbf) {
         die(db::E4TEXT(c4));
     }
     double t = seconds([&] {
-        if (db::I4CREATE(d, nullptr, kTags) != 0) {
+        if (db::I4CREATE(d, nullptr, tv::ContactTags()) != 0) {
             die(db::E4TEXT(c4));
         }
     });
@@ -250,7 +218,7 @@ int main(int argc, char** argv) {
         ours.push_back(buildOurs(dbf));
         peer.push_back(buildSqlite(sq));
     }
-    line("build_tags_vs_sqlite", median(ours), median(peer));
+    bench::line("build_tags_vs_sqlite", median(ours), median(peer), 6);
 
     db::Code4 c4;
     db::Data4* d = db::D4OPEN(c4, dbf);
@@ -290,7 +258,7 @@ int main(int argc, char** argv) {
                        }) /
                        double(keys.size()));
     }
-    line("seek_vs_sqlite", median(ours), median(peer));
+    bench::line("seek_vs_sqlite", median(ours), median(peer), 6);
 
     ours.clear();
     peer.clear();
@@ -316,7 +284,7 @@ int main(int argc, char** argv) {
                        }) /
                        double(keys.size()));
     }
-    line("page_vs_sqlite", median(ours), median(peer));
+    bench::line("page_vs_sqlite", median(ours), median(peer), 6);
 
     // appends: one record at a time with every tag kept up to date
     exec(sq, "PRAGMA synchronous=OFF");
@@ -326,6 +294,7 @@ int main(int argc, char** argv) {
     }
     sqlite3_stmt* ins = prepare(sq, "INSERT INTO contacts VALUES(" + marks + ", 0)");
     bench::Contact c;
+    bench::ContactRecord rec(d);
     const int appends = 1000;
     ours.clear();
     peer.clear();
@@ -334,11 +303,7 @@ int main(int argc, char** argv) {
                            for (int i = 0; i < appends; ++i) {
                                bench::generateContact(uint64_t(records + round * appends + i), c);
                                db::D4APPEND_START(d, 0);
-                               db::D4BLANK(d);
-                               for (int j = 0; j < kColumnCount; ++j) {
-                                   db::F4ASSIGN(db::D4FIELD_J(d, j + 1),
-                                                c.field[size_t(j)].c_str());
-                               }
+                               rec.assign(c);
                                if (db::D4APPEND(d) != 0) {
                                    die(db::E4TEXT(c4));
                                }
@@ -362,7 +327,7 @@ int main(int argc, char** argv) {
                        }) /
                        appends);
     }
-    line("append_vs_sqlite", median(ours), median(peer));
+    bench::line("append_vs_sqlite", median(ours), median(peer), 6);
     sqlite3_finalize(ins);
     sqlite3_finalize(seekSt);
     sqlite3_finalize(pageSt);
