@@ -1,40 +1,16 @@
 #pragma once
-// The contact file layout (19 fields, seven tags with FOR filters on DELETED()) for the index
-// tests, and helpers to fill and read it. Header-only so every index test binary can use it.
+// Helpers to fill and read files in the contact layout (tv::ContactFields(), tv::ContactTags():
+// 19 fields, seven tags with FOR filters on DELETED()) and in the call log's layout, for the
+// index tests. Header-only so the worker programs can use it as well as the test binaries.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/contact_schema.h"
 #include "core/dbengine.h"
 
 namespace contactfix {
-
-inline const db::Field4Info* fields() {
-    static const db::Field4Info f[] = {
-        {"LNAME", 'C', 31, 0},  {"COMPANY", 'C', 31, 0}, {"ADDRESS", 'C', 41, 0},
-        {"CITY", 'C', 31, 0},   {"STATE", 'C', 31, 0},   {"ZIP", 'C', 21, 0},
-        {"PHONE", 'C', 41, 0},  {"HOMEPH", 'C', 41, 0},  {"EXT", 'C', 21, 0},
-        {"FAX", 'C', 41, 0},    {"TITLE", 'C', 41, 0},   {"DEPART", 'C', 41, 0},
-        {"LOCAL", 'C', 41, 0},  {"FNAME", 'C', 31, 0},   {"PREFIX", 'C', 21, 0},
-        {"SUFFIX", 'C', 21, 0}, {"ISMEMO", 'L', 1, 0},   {"ADDRES2", 'C', 41, 0},
-        {"MEMO", 'M', 10, 0},   {nullptr, 0, 0, 0}};
-    return f;
-}
-
-inline const db::Tag4Info* tags() {
-    static const db::Tag4Info t[] = {
-        {"NAME_T", "UPPER(TRIM(LNAME))+' '+UPPER(TRIM(FNAME))+STR(RECNO(),10,0)", ".NOT. DELETED()",
-         0, 0},
-        {"COMPANY_T", "UPPER(COMPANY)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-        {"CITY_T", "UPPER(CITY)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-        {"STATE_T", "UPPER(STATE)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-        {"DEPART_T", "UPPER(DEPART)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-        {"LOCAL_T", "UPPER(LOCAL)+STR(RECNO(),10,0)", ".NOT. DELETED()", 0, 0},
-        {"DELETED_T", "UPPER(LNAME)+STR(RECNO(),10,0)", "DELETED()", 0, 0},
-        {nullptr, nullptr, nullptr, 0, 0}};
-    return t;
-}
 
 /// A deterministic pseudo-random generator (tests must be repeatable).
 struct Rng {
@@ -77,6 +53,35 @@ inline int appendContact(db::Data4* d, Rng& rng, const std::string& lname,
     return db::D4APPEND(d);
 }
 
+/// The call log's fields: CALL_DATE C8 (CCYYMMDD), CALL_TIME C8 (HH:MM:SS), CALL_LNAME C31.
+inline const db::Field4Info* callLogFields() {
+    static const db::Field4Info f[] = {{"CALL_DATE", 'C', 8, 0},
+                                       {"CALL_TIME", 'C', 8, 0},
+                                       {"CALL_LNAME", 'C', 31, 0},
+                                       {nullptr, 0, 0, 0}};
+    return f;
+}
+
+/// A random call time: a date of the 1990s (CCYYMMDD) and a time of day (HH:MM:SS).
+inline void randomStamp(Rng& rng, char (&date)[9], char (&time)[9]) {
+    std::snprintf(date, sizeof date, "199%u%02u%02u", rng.below(10), 1 + rng.below(12),
+                  1 + rng.below(28));
+    std::snprintf(time, sizeof time, "%02u:%02u:%02u", rng.below(24), rng.below(60), rng.below(60));
+}
+
+/// Appends one call (CALL_LNAME left blank when `name` is null); returns D4APPEND's code.
+inline int appendCall(db::Data4* d, const char* date, const char* time,
+                      const char* name = nullptr) {
+    db::D4APPEND_START(d, 0);
+    db::D4BLANK(d);
+    db::F4ASSIGN(db::D4FIELD(d, "CALL_DATE"), date);
+    db::F4ASSIGN(db::D4FIELD(d, "CALL_TIME"), time);
+    if (name) {
+        db::F4ASSIGN(db::D4FIELD(d, "CALL_LNAME"), name);
+    }
+    return db::D4APPEND(d);
+}
+
 /// Record numbers in the order of the selected tag, walked with D4TOP / D4SKIP.
 inline std::vector<long> walk(db::Data4* d) {
     std::vector<long> out;
@@ -100,14 +105,6 @@ inline std::vector<long> walkBack(db::Data4* d) {
     }
     std::reverse(out.begin(), out.end());
     return out;
-}
-
-inline std::string trimmed(const char* s) {
-    std::string t(s);
-    while (!t.empty() && t.back() == ' ') {
-        t.pop_back();
-    }
-    return t;
 }
 
 inline std::string upper(std::string s) {

@@ -99,7 +99,7 @@ TEST(IndexCrash, KilledWritersLeaveFilesThatOpenWithEveryReturnedAppend) {
     auto path = enginetest::tempPath("crash.dbf").string();
     {
         db::Code4 c4;
-        db::Data4* d = db::D4CREATE(c4, path, fields(), tags());
+        db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), tv::ContactTags());
         ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
         ASSERT_EQ(db::D4CLOSE(d), 0);
     }
@@ -133,7 +133,7 @@ TEST(IndexCrash, KilledWritersLeaveFilesThatOpenWithEveryReturnedAppend) {
             c4.autoOpen = 0;
             d = db::D4OPEN(c4, path);
             ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
-            ASSERT_EQ(db::I4CREATE(d, nullptr, tags()), 0) << db::E4TEXT(c4);
+            ASSERT_EQ(db::I4CREATE(d, nullptr, tv::ContactTags()), 0) << db::E4TEXT(c4);
             ASSERT_EQ(db::D4CLOSE(d), 0);
             ++rebuilds;
             c4.autoOpen = 1;
@@ -142,7 +142,7 @@ TEST(IndexCrash, KilledWritersLeaveFilesThatOpenWithEveryReturnedAppend) {
         }
         std::set<std::string> present;
         for (int rc = db::D4TOP(d); rc == 0; rc = db::D4SKIP(d, 1)) {
-            present.insert(trimmed(db::F4STR(db::D4FIELD(d, "FNAME"))));
+            present.insert(enginetest::fieldText(d, "FNAME"));
         }
         for (const auto& k : kept) {
             ASSERT_TRUE(present.count(k)) << "returned append of " << k << " is lost";

@@ -21,7 +21,7 @@ TEST(IndexHostile, RandomlyDamagedIndexesGiveErrorsNotCrashes) {
     std::string dbf;
     {
         db::Code4 c4;
-        db::Data4* d = db::D4CREATE(c4, path, fields(), tags());
+        db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), tv::ContactTags());
         ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
         Rng rng(4);
         for (int i = 0; i < 700; ++i) {

@@ -47,7 +47,7 @@ TEST(IndexInterop, PerlXBaseListsTheSameKeysInTheSameOrder) {
     auto path = enginetest::tempPath("interop.dbf").string();
     std::string mdx = path.substr(0, path.size() - 3) + "mdx";
     db::Code4 c4;
-    db::Data4* d = db::D4CREATE(c4, path, fields(), tags());
+    db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), tv::ContactTags());
     ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
     Rng rng(21);
     std::map<long, std::string> lname, fname;
@@ -97,7 +97,7 @@ TEST(IndexInterop, PerlXBaseListsTheSameKeysInTheSameOrder) {
     ASSERT_EQ(db::D4FLUSH(d), 0);
     compareAll("after deletes and changes");
 
-    ASSERT_EQ(db::I4CREATE(d, nullptr, tags()), 0) << db::E4TEXT(c4);
+    ASSERT_EQ(db::I4CREATE(d, nullptr, tv::ContactTags()), 0) << db::E4TEXT(c4);
     compareAll("after a rebuild");
     db::D4CLOSE_ALL(c4);
 }
@@ -105,10 +105,7 @@ TEST(IndexInterop, PerlXBaseListsTheSameKeysInTheSameOrder) {
 TEST(IndexInterop, PerlXBaseListsDescendingTagsNewestFirst) {
     auto path = enginetest::tempPath("tvlog.dbf").string();
     std::string mdx = path.substr(0, path.size() - 3) + "mdx";
-    static const db::Field4Info f[] = {{"CALL_DATE", 'C', 8, 0},
-                                       {"CALL_TIME", 'C', 8, 0},
-                                       {"CALL_LNAME", 'C', 31, 0},
-                                       {nullptr, 0, 0, 0}};
+    const db::Field4Info* f = callLogFields();
     static const db::Tag4Info t[] = {
         {"DATE_T", "UPPER(CALL_DATE+CALL_TIME)", ".NOT. DELETED()", 0, 1},
         {"TIME_T", "UPPER(CALL_TIME)", ".NOT. DELETED()", 0, 1},
@@ -129,15 +126,8 @@ TEST(IndexInterop, PerlXBaseListsDescendingTagsNewestFirst) {
     Rng rng(12);
     for (int i = 0; i < 900; ++i) {
         char date[9], time[9];
-        std::snprintf(date, sizeof date, "199%u%02u%02u", rng.below(10), 1 + rng.below(12),
-                      1 + rng.below(28));
-        std::snprintf(time, sizeof time, "%02u:%02u:%02u", rng.below(24), rng.below(60),
-                      rng.below(60));
-        db::D4APPEND_START(d, 0);
-        db::D4BLANK(d);
-        db::F4ASSIGN(db::D4FIELD(d, "CALL_DATE"), date);
-        db::F4ASSIGN(db::D4FIELD(d, "CALL_TIME"), time);
-        ASSERT_EQ(db::D4APPEND(d), 0);
+        randomStamp(rng, date, time);
+        ASSERT_EQ(appendCall(d, date, time), 0);
         if (i % 6 == 0) {
             db::D4DELETE(d);
             ASSERT_EQ(db::D4FLUSH(d), 0);

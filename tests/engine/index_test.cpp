@@ -51,7 +51,7 @@ class ContactIndex : public testing::Test {
     void SetUp() override {
         path = enginetest::tempPath("contacts.dbf").string();
         c4.safety = 0;
-        d = db::D4CREATE(c4, path, fields(), tags());
+        d = db::D4CREATE(c4, path, tv::ContactFields(), tv::ContactTags());
         ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
     }
     void TearDown() override { db::D4CLOSE_ALL(c4); }
@@ -62,7 +62,7 @@ class ContactIndex : public testing::Test {
             std::string l = i % 3 == 0 ? "Smith" : rng.word(3, 14);
             std::string f = rng.word(2, 9);
             ASSERT_EQ(appendContact(d, rng, l, f), 0) << db::E4TEXT(c4);
-            all[db::D4RECNO(d)] = {l, f, trimmed(db::F4STR(db::D4FIELD(d, "COMPANY")))};
+            all[db::D4RECNO(d)] = {l, f, enginetest::fieldText(d, "COMPANY")};
         }
     }
 
@@ -237,7 +237,7 @@ TEST_F(ContactIndex, AnotherProcessesChangesAreSeenAtTheNextMove) {
     ASSERT_EQ(db::D4SKIP(d, 1), 0);
     ASSERT_EQ(db::D4SKIP(d, -1), 0);
     long here = db::D4RECNO(d);
-    std::string f = trimmed(db::F4STR(db::D4FIELD(d, "FNAME")));
+    std::string f = enginetest::fieldText(d, "FNAME");
     ASSERT_EQ(peer.ask("append LNAME=Smith FNAME=" + f + "a"), "rc 0 302");
     EXPECT_EQ(db::D4SKIP(d, 1), 0);
     EXPECT_EQ(db::D4RECNO(d), 302);
@@ -271,7 +271,7 @@ TEST_F(ContactIndex, AnIndexLeftHalfWrittenStopsUpdatesUntilItIsRebuilt) {
     EXPECT_EQ(db::D4OPEN(other, path), nullptr);  // would wait for ever if the lock were kept
     EXPECT_EQ(db::E4SET(other, 0), db::r4noOpen);
 
-    ASSERT_EQ(db::I4CREATE(d, nullptr, tags()), 0) << db::E4TEXT(c4);
+    ASSERT_EQ(db::I4CREATE(d, nullptr, tv::ContactTags()), 0) << db::E4TEXT(c4);
     ASSERT_EQ(appendContact(d, rng, "Late", "Comer"), 0) << db::E4TEXT(c4);
     all[51] = {"Late", "Comer", ""};
     expectTagsRight("after the rebuild");
@@ -282,10 +282,7 @@ TEST_F(ContactIndex, AnIndexLeftHalfWrittenStopsUpdatesUntilItIsRebuilt) {
 
 TEST(CallLogIndex, DescendingTagsRunFromTheNewest) {
     auto path = enginetest::tempPath("tvlog.dbf").string();
-    static const db::Field4Info f[] = {{"CALL_DATE", 'C', 8, 0},
-                                       {"CALL_TIME", 'C', 8, 0},
-                                       {"CALL_LNAME", 'C', 31, 0},
-                                       {nullptr, 0, 0, 0}};
+    const db::Field4Info* f = callLogFields();
     static const db::Tag4Info t[] = {
         {"DATE_T", "UPPER(CALL_DATE+CALL_TIME)", ".NOT. DELETED()", 0, 1},
         {"NAME_T", "UPPER(CALL_LNAME)", ".NOT. DELETED()", 0, 0},
@@ -297,16 +294,8 @@ TEST(CallLogIndex, DescendingTagsRunFromTheNewest) {
     std::vector<std::pair<std::string, long>> stamps;
     for (long i = 1; i <= 1500; ++i) {
         char date[9], time[9];
-        std::snprintf(date, sizeof date, "199%u%02u%02u", rng.below(10), 1 + rng.below(12),
-                      1 + rng.below(28));
-        std::snprintf(time, sizeof time, "%02u:%02u:%02u", rng.below(24), rng.below(60),
-                      rng.below(60));
-        db::D4APPEND_START(d, 0);
-        db::D4BLANK(d);
-        db::F4ASSIGN(db::D4FIELD(d, "CALL_DATE"), date);
-        db::F4ASSIGN(db::D4FIELD(d, "CALL_TIME"), time);
-        db::F4ASSIGN(db::D4FIELD(d, "CALL_LNAME"), i % 2 ? "Manual Dial" : rng.word(3, 9).c_str());
-        ASSERT_EQ(db::D4APPEND(d), 0);
+        randomStamp(rng, date, time);
+        ASSERT_EQ(appendCall(d, date, time, i % 2 ? "Manual Dial" : rng.word(3, 9).c_str()), 0);
         stamps.emplace_back(std::string(date) + time, i);
     }
     // newest first; equal stamps in record order
@@ -416,7 +405,7 @@ TEST(DamagedIndex, OpenFailsWith70AndARebuildMendsIt) {
         auto path =
             enginetest::tempPath("damaged" + std::to_string(&dmg - cases) + ".dbf").string();
         db::Code4 c4;
-        db::Data4* d = db::D4CREATE(c4, path, fields(), tags());
+        db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), tv::ContactTags());
         ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
         Rng rng(1);
         for (int i = 0; i < 400; ++i) {
@@ -432,7 +421,7 @@ TEST(DamagedIndex, OpenFailsWith70AndARebuildMendsIt) {
         c4.autoOpen = 0;
         d = db::D4OPEN(c4, path);
         ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
-        ASSERT_EQ(db::I4CREATE(d, nullptr, tags()), 0) << db::E4TEXT(c4);
+        ASSERT_EQ(db::I4CREATE(d, nullptr, tv::ContactTags()), 0) << db::E4TEXT(c4);
         db::D4CLOSE(d);
         c4.autoOpen = 1;
         d = db::D4OPEN(c4, path);
@@ -447,7 +436,7 @@ TEST(DamagedIndex, OpenFailsWith70AndARebuildMendsIt) {
 TEST(DamagedIndex, LoopingPagesGiveAnErrorNotAHang) {
     auto path = enginetest::tempPath("loop.dbf").string();
     db::Code4 c4;
-    db::Data4* d = db::D4CREATE(c4, path, fields(), tags());
+    db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), tv::ContactTags());
     ASSERT_NE(d, nullptr);
     Rng rng(2);
     for (int i = 0; i < 600; ++i) {

@@ -10,7 +10,7 @@ foreach(name expression_test index_test index_interop_test index_hostile_test re
 endforeach()
 
 add_executable(index_worker index_worker.cpp)
-target_link_libraries(index_worker PRIVATE telvora_engine)
+target_link_libraries(index_worker PRIVATE telvora_engine engine_contact_layout)
 foreach(name index_torture_test index_crash_test)
   if(TARGET engine_${name})
     add_dependencies(engine_${name} index_worker)

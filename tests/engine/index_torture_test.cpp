@@ -35,7 +35,7 @@ TEST(IndexTorture, EightProcessesLeaveTagsEqualToAFreshBuild) {
     auto path = enginetest::tempPath("torture.dbf").string();
     {
         db::Code4 c4;
-        db::Data4* d = db::D4CREATE(c4, path, fields(), tags());
+        db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), tv::ContactTags());
         ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
         ASSERT_EQ(db::D4CLOSE(d), 0);
     }
@@ -93,9 +93,9 @@ TEST(IndexTorture, EightProcessesLeaveTagsEqualToAFreshBuild) {
     long live = 0;
     for (const auto& [recno, e] : want) {
         ASSERT_EQ(db::D4GO(d, recno), 0) << recno;
-        EXPECT_EQ(trimmed(db::F4STR(db::D4FIELD(d, "FNAME"))), e.fname) << recno;
+        EXPECT_EQ(enginetest::fieldText(d, "FNAME"), e.fname) << recno;
         if (!e.lname.empty()) {
-            EXPECT_EQ(trimmed(db::F4STR(db::D4FIELD(d, "LNAME"))), e.lname) << recno;
+            EXPECT_EQ(enginetest::fieldText(d, "LNAME"), e.lname) << recno;
         }
         EXPECT_EQ(db::D4DELETED(d) != 0, e.deleted) << recno;
         if (e.memoSet) {

@@ -27,6 +27,15 @@ void say(const std::string& s) {
     std::fflush(stdout);
 }
 
+// Opens the file with the context's settings; says why when it cannot.
+db::Data4* openOrSay(db::Code4& c4, const std::string& path) {
+    db::Data4* d = db::D4OPEN(c4, path);
+    if (!d) {
+        say(std::string("E open: ") + db::E4TEXT(c4));
+    }
+    return d;
+}
+
 // Reads a few records in tag order from a seek: another process's changes must never make
 // a move fail.
 bool readsInOrder(db::Data4* d, db::Tag4* t, const std::string& text) {
@@ -41,9 +50,8 @@ bool readsInOrder(db::Data4* d, db::Tag4* t, const std::string& text) {
 
 int torture(const std::string& path, unsigned seed, int ops) {
     db::Code4 c4;
-    db::Data4* d = db::D4OPEN(c4, path);
+    db::Data4* d = openOrSay(c4, path);
     if (!d) {
-        say(std::string("E open: ") + db::E4TEXT(c4));
         return 1;
     }
     Rng rng(seed);
@@ -103,9 +111,8 @@ int torture(const std::string& path, unsigned seed, int ops) {
 
 int crash(const std::string& path, unsigned seed) {
     db::Code4 c4;
-    db::Data4* d = db::D4OPEN(c4, path);
+    db::Data4* d = openOrSay(c4, path);
     if (!d) {
-        say(std::string("E open: ") + db::E4TEXT(c4));
         return 1;
     }
     Rng rng(seed);
@@ -131,9 +138,8 @@ int crash(const std::string& path, unsigned seed) {
 int pack(const std::string& path) {
     db::Code4 c4;
     c4.exclusive = 1;
-    db::Data4* d = db::D4OPEN(c4, path);
+    db::Data4* d = openOrSay(c4, path);
     if (!d) {
-        say(std::string("E open: ") + db::E4TEXT(c4));
         return 1;
     }
     say("S");

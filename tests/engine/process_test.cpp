@@ -17,18 +17,6 @@
 using namespace db;
 using namespace enginetest;
 
-namespace {
-
-std::string str(Data4* d, const char* field) {
-    std::string s = F4STR(D4FIELD(d, field));
-    while (!s.empty() && s.back() == ' ') {
-        s.pop_back();
-    }
-    return s;
-}
-
-}  // namespace
-
 TEST(Processes, ExclusiveAndSharedOpensConflictAcrossProcesses) {
     auto path = makeStandardTable("shared.dbf", 2).string();
     PeerProcess peer;
@@ -99,7 +87,7 @@ TEST(Processes, FileLockBlocksOtherLockersAndAppendersUntilReleased) {
     EXPECT_EQ(peer.read(), "rc 0 4");
     EXPECT_EQ(D4RECCOUNT(d), 4);
     ASSERT_EQ(D4GO(d, 4), 0);
-    EXPECT_EQ(str(d, "NAME"), "waited");
+    EXPECT_EQ(fieldText(d, "NAME"), "waited");
 }
 
 TEST(Processes, AnotherProcessesAppendsChangesAndDeletesAreSeenAtTheNextRead) {
@@ -114,7 +102,7 @@ TEST(Processes, AnotherProcessesAppendsChangesAndDeletesAreSeenAtTheNextRead) {
     EXPECT_EQ(peer.ask("append NAME=fromPeer NOTE=peer-note"), "rc 0 3");
     EXPECT_EQ(D4RECCOUNT(d), 3);
     ASSERT_EQ(D4SKIP(d, 2), 0);
-    EXPECT_EQ(str(d, "NAME"), "fromPeer");
+    EXPECT_EQ(fieldText(d, "NAME"), "fromPeer");
     EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "peer-note");
 
     ASSERT_EQ(peer.ask("go 1"), "rc 0");
@@ -122,7 +110,7 @@ TEST(Processes, AnotherProcessesAppendsChangesAndDeletesAreSeenAtTheNextRead) {
     ASSERT_EQ(peer.ask("memo NOTE changed memo"), "ok");
     ASSERT_EQ(peer.ask("flush"), "rc 0");
     ASSERT_EQ(D4GO(d, 1), 0);
-    EXPECT_EQ(str(d, "NAME"), "renamed");
+    EXPECT_EQ(fieldText(d, "NAME"), "renamed");
     EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "changed memo");
 
     // And the other way round.
@@ -155,7 +143,7 @@ TEST(Processes, KilledAppenderLeavesEveryReturnedAppendIntact) {
         ASSERT_GE(D4RECCOUNT(d), long(acknowledged.size()));
         for (const auto& [recno, name] : acknowledged) {
             ASSERT_EQ(D4GO(d, recno), 0);
-            ASSERT_EQ(str(d, "NAME"), name) << "round " << round << " record " << recno;
+            ASSERT_EQ(fieldText(d, "NAME"), name) << "round " << round << " record " << recno;
             ASSERT_EQ(std::string(F4MEMO_STR(D4FIELD(d, "NOTE"))), name + " note");
         }
         D4CLOSE(d);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/dbengine.h"
+#include "tests/engine/contact_fixture.h"
 #include "tests/engine/test_util.h"
 
 namespace {
@@ -12,15 +13,12 @@ namespace {
 class CallLogQuery : public testing::Test {
   protected:
     void SetUp() override {
-        static const db::Field4Info f[] = {{"CALL_DATE", 'C', 8, 0},
-                                           {"CALL_TIME", 'C', 8, 0},
-                                           {"CALL_LNAME", 'C', 31, 0},
-                                           {nullptr, 0, 0, 0}};
         static const db::Tag4Info t[] = {
             {"DATE_T", "UPPER(CALL_DATE+CALL_TIME)", ".NOT. DELETED()", 0, 1},
             {nullptr, nullptr, nullptr, 0, 0}};
         c4.safety = 0;  // the log is replaced, as the viewer's Flush does
-        d = db::D4CREATE(c4, enginetest::tempPath("tvlog.dbf").string(), f, t);
+        d = db::D4CREATE(c4, enginetest::tempPath("tvlog.dbf").string(),
+                         contactfix::callLogFields(), t);
         ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
         struct Call {
             const char *date, *time, *name;
@@ -31,12 +29,7 @@ class CallLogQuery : public testing::Test {
             {"19951220", "11:11:11", "SMITH"},
         };
         for (const Call& c : calls) {
-            db::D4APPEND_START(d, 0);
-            db::D4BLANK(d);
-            db::F4ASSIGN(db::D4FIELD(d, "CALL_DATE"), c.date);
-            db::F4ASSIGN(db::D4FIELD(d, "CALL_TIME"), c.time);
-            db::F4ASSIGN(db::D4FIELD(d, "CALL_LNAME"), c.name);
-            ASSERT_EQ(db::D4APPEND(d), 0);
+            ASSERT_EQ(contactfix::appendCall(d, c.date, c.time, c.name), 0);
         }
         ASSERT_EQ(db::D4GO(d, 7), 0);  // a removed entry: every tag leaves it out
         db::D4DELETE(d);

@@ -16,14 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string str(Data4* d, const char* field) {
-    std::string s = F4STR(D4FIELD(d, field));
-    while (!s.empty() && s.back() == ' ') {
-        s.pop_back();
-    }
-    return s;
-}
-
 std::string today() {
     char buf[9];
     DATE4TODAY(buf);
@@ -46,7 +38,7 @@ TEST(Table, AppendedRecordsReadBackInEveryOrderOfMoving) {
 
     ASSERT_EQ(D4TOP(d), 0);
     EXPECT_EQ(D4RECNO(d), 1);
-    EXPECT_EQ(str(d, "NAME"), "name1");
+    EXPECT_EQ(fieldText(d, "NAME"), "name1");
     EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "note 1");
     EXPECT_EQ(D4SKIP(d, -1), r4bof);
     EXPECT_TRUE(D4BOF(d));
@@ -60,9 +52,9 @@ TEST(Table, AppendedRecordsReadBackInEveryOrderOfMoving) {
     EXPECT_EQ(D4SKIP(d, -1), 0);
     EXPECT_EQ(D4RECNO(d), 5);
     EXPECT_EQ(D4BOTTOM(d), 0);
-    EXPECT_EQ(str(d, "SEQ"), "       5");
+    EXPECT_EQ(fieldText(d, "SEQ"), "       5");
     EXPECT_EQ(D4GO(d, 3), 0);
-    EXPECT_EQ(str(d, "PRICE"), "     12.50");
+    EXPECT_EQ(fieldText(d, "PRICE"), "     12.50");
     EXPECT_TRUE(F4TRUE(D4FIELD(d, "OK")));
     EXPECT_EQ(D4GO(d, 99), r4eof);
     EXPECT_TRUE(D4EOF(d));
@@ -131,7 +123,7 @@ TEST(Table, ChangesDeletesAndMemosAreWrittenAndSeenAfterReopen) {
     Code4 c4;
     Data4* d = D4OPEN(c4, path.string());
     ASSERT_EQ(D4GO(d, 2), 0);
-    EXPECT_EQ(str(d, "NAME"), "a name that is longe");
+    EXPECT_EQ(fieldText(d, "NAME"), "a name that is longe");
     EXPECT_TRUE(D4DELETED(d));
     EXPECT_EQ(std::string(F4MEMO_STR(D4FIELD(d, "NOTE"))), std::string(1500, 'm'));
     EXPECT_EQ(F4MEMO_LEN(D4FIELD(d, "NOTE")), 1500u);
@@ -154,7 +146,7 @@ TEST(Table, AppendStartKeepsTheCurrentRecordAsTemplateButNotItsDeletion) {
     ASSERT_EQ(D4APPEND(d), 0);
     EXPECT_EQ(D4RECNO(d), 3);
     EXPECT_FALSE(D4DELETED(d));
-    EXPECT_EQ(str(d, "SEQ"), "       2") << "unassigned fields come from the template";
+    EXPECT_EQ(fieldText(d, "SEQ"), "       2") << "unassigned fields come from the template";
     EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "") << "memo entries start empty with 0";
     ASSERT_EQ(D4GO(d, 2), 0);
     EXPECT_TRUE(D4DELETED(d));
@@ -206,7 +198,7 @@ TEST(Table, PackDropsDeletedRecordsAndMemoCompressKeepsLiveMemos) {
             ++expect;
         }
         EXPECT_FALSE(D4DELETED(d));
-        EXPECT_EQ(str(d, "NAME"), "name" + std::to_string(expect));
+        EXPECT_EQ(fieldText(d, "NAME"), "name" + std::to_string(expect));
         EXPECT_EQ(std::string(F4MEMO_STR(D4FIELD(d, "NOTE"))),
                   "memo " + std::to_string(expect) + "/2" + std::string(600, 'x'));
     }
@@ -367,7 +359,7 @@ TEST(Table, RecordLocksOfTwoHandlesConflictAndUnlockReleases) {
     ASSERT_EQ(D4UNLOCK(da), 0);
     EXPECT_EQ(D4FLUSH(db_), 0);
     ASSERT_EQ(D4GO(da, 2), 0);
-    EXPECT_EQ(str(da, "NAME"), "blocked");
+    EXPECT_EQ(fieldText(da, "NAME"), "blocked");
     EXPECT_EQ(D4LOCK_ALL(db_), 0) << "its own record lock does not stand in the way";
     EXPECT_EQ(D4LOCK(da, 1), r4locked);
     D4APPEND_START(da, 0);
@@ -394,10 +386,10 @@ TEST(Table, AnotherHandlesAppendsAndChangesAreSeenEvenWithBuffering) {
     F4MEMO_ASSIGN(D4FIELD(writer, "NOTE"), "new note");
     ASSERT_EQ(D4FLUSH(writer), 0);
     ASSERT_EQ(D4GO(reader, 1), 0);
-    EXPECT_EQ(str(reader, "NAME"), "changed");
+    EXPECT_EQ(fieldText(reader, "NAME"), "changed");
     EXPECT_STREQ(F4MEMO_STR(D4FIELD(reader, "NOTE")), "new note");
     ASSERT_EQ(D4SKIP(reader, 2), 0);
-    EXPECT_EQ(str(reader, "NAME"), "third");
+    EXPECT_EQ(fieldText(reader, "NAME"), "third");
 }
 
 TEST(Table, BufferedReadsUnderTheFileLockEndWithIt) {
@@ -411,13 +403,13 @@ TEST(Table, BufferedReadsUnderTheFileLockEndWithIt) {
     for (int rc = D4TOP(reader); rc == 0; rc = D4SKIP(reader, 1)) {
     }
     ASSERT_EQ(D4GO(reader, 10), 0);  // read ahead from the buffer
-    EXPECT_EQ(str(reader, "NAME"), "name10");
+    EXPECT_EQ(fieldText(reader, "NAME"), "name10");
     ASSERT_EQ(D4UNLOCK(reader), 0);
     ASSERT_EQ(D4GO(writer, 11), 0);
     F4ASSIGN(D4FIELD(writer, "NAME"), "after unlock");
     ASSERT_EQ(D4FLUSH(writer), 0);
     ASSERT_EQ(D4GO(reader, 11), 0);
-    EXPECT_EQ(str(reader, "NAME"), "after unlock");
+    EXPECT_EQ(fieldText(reader, "NAME"), "after unlock");
 }
 
 TEST(Table, BulkWriterRecordsAppearWhenTheCallerRaisesTheCount) {
@@ -449,7 +441,7 @@ TEST(Table, BulkWriterRecordsAppearWhenTheCallerRaisesTheCount) {
     d = D4OPEN(c4, path.string());
     ASSERT_EQ(D4RECCOUNT(d), 502);
     ASSERT_EQ(D4GO(d, 502), 0);
-    EXPECT_EQ(str(d, "NAME"), "bulk499");
+    EXPECT_EQ(fieldText(d, "NAME"), "bulk499");
     EXPECT_EQ(readFile(path).back(), '\x1A');
     EXPECT_EQ(fs::file_size(path), size_t(D4RECORD_POSITION(d, 503)) + 1);
 }

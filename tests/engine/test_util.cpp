@@ -11,6 +11,16 @@
 
 namespace enginetest {
 
+std::string trimmed(const char* s) {
+    std::string t(s);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+}
+
+std::string fieldText(db::Data4* d, const char* field) {
+    return trimmed(db::F4STR(db::D4FIELD(d, field)));
+}
+
 std::string shellQuote(const std::string& s) {
     std::string q = "'";
     for (char c : s) {

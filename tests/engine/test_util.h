@@ -27,6 +27,11 @@ void writeFile(const std::filesystem::path& p, const std::string& bytes);
 /// A path in this test process's directory (unique per call of `name`).
 std::filesystem::path tempPath(const std::string& name);
 
+/// `s` without its trailing blanks (dBase pads character fields with them).
+std::string trimmed(const char* s);
+/// The text of field `field` of the current record, without trailing blanks.
+std::string fieldText(db::Data4* d, const char* field);
+
 /// The fields of the tests' standard table: NAME C20, SEQ N8, PRICE N10.2, BORN D, OK L,
 /// NOTE M. Terminated by a null name.
 const db::Field4Info* standardFields();
