@@ -84,7 +84,7 @@ def small_button(kind, pressed):
     return f'''<svg xmlns="http://www.w3.org/2000/svg" width="47" height="23" viewBox="0 0 47 23">
 {bevel(47, 23, pressed)}
 {glyph}
-<text x="{33 + dx}" y="{15 + dx}" font-family="sans-serif" font-size="7" font-weight="bold"
+<text x="{31.5 + dx}" y="{15 + dx}" font-family="sans-serif" font-size="6.5"
  text-anchor="middle" fill="#000">{label}</text>
 </svg>
 '''

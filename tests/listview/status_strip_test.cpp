@@ -209,6 +209,13 @@ TEST(Pictures, EveryButtonStateCursorAndIconExists) {
     EXPECT_NE(Picture(QStringLiteral("ADDO")).toImage(), Picture(QStringLiteral("ADDI")).toImage());
     EXPECT_NE(Picture(QStringLiteral("ADDO")).toImage(), Picture(QStringLiteral("ADDD")).toImage());
     EXPECT_TRUE(Picture(QStringLiteral("NOSUCH")).isNull());
+    // The labels of the small dial buttons end inside their bevel: the column left of it
+    // shows only the face (a label cut by the edge reaches it).
+    for (const char* n : {"IDB_MANUAL_OUT", "IDB_MANUAL_IN", "IDB_CLIP_OUT", "IDB_CLIP_IN"}) {
+        const QImage img = Picture(QString::fromLatin1(n)).toImage();
+        for (int y = 3; y < 20; ++y)
+            EXPECT_GT(qGray(img.pixel(44, y)), 150) << n << " at row " << y;
+    }
 }
 
 TEST(RaisedFrame, OutlineLitEdgesAndShadow) {
