@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/dbengine.h"
+#include "engine/julian_day.h"
 
 namespace db {
 
@@ -159,16 +160,31 @@ void DATE4INIT(char* result, const char* value, const char* picture) {
     joinDate(result, y, month, day);
 }
 
+long julianDay(int y, int m, int d) {
+    long a = (14 - m) / 12;
+    long yy = y + 4800 - a;
+    long mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+}
+
+void civilDate(long julian, int& y, int& m, int& d) {
+    long a = julian + 32044;
+    long b = (4 * a + 3) / 146097;
+    long c = a - 146097 * b / 4;
+    long dd = (4 * c + 3) / 1461;
+    long e = c - 1461 * dd / 4;
+    long mm = (5 * e + 2) / 153;
+    d = int(e - (153 * mm + 2) / 5 + 1);
+    m = int(mm + 3 - 12 * (mm / 10));
+    y = int(100 * b + dd - 4800 + mm / 10);
+}
+
 long DATE4LONG(const char* date) {
     int y, m, d;
     if (!splitDate(date, y, m, d)) {
         return 0;
     }
-    // Julian day number of a Gregorian calendar date.
-    long a = (14 - m) / 12;
-    long yy = y + 4800 - a;
-    long mm = m + 12 * a - 3;
-    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    return julianDay(y, m, d);
 }
 
 void DATE4ASSIGN(char* result, long julian) {
@@ -177,15 +193,8 @@ void DATE4ASSIGN(char* result, long julian) {
         result[8] = '\0';
         return;
     }
-    long a = julian + 32044;
-    long b = (4 * a + 3) / 146097;
-    long c = a - 146097 * b / 4;
-    long d = (4 * c + 3) / 1461;
-    long e = c - 1461 * d / 4;
-    long m = (5 * e + 2) / 153;
-    int day = int(e - (153 * m + 2) / 5 + 1);
-    int month = int(m + 3 - 12 * (m / 10));
-    int year = int(100 * b + d - 4800 + m / 10);
+    int year, month, day;
+    civilDate(julian, year, month, day);
     joinDate(result, year, month, day);
 }
 

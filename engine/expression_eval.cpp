@@ -8,7 +8,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/dbengine.h"
 #include "engine/expression_node.h"
+#include "engine/julian_day.h"
 
 namespace db::expr {
 namespace {
@@ -120,7 +122,7 @@ void ctod(const std::string& s, std::string& out) {
         y += 1900;
     }
     writeDate(y % 10000, m % 100, d % 100, out);
-    if (digits[2] == 0 || julianOfDate(out.c_str()) == 0) {
+    if (digits[2] == 0 || DATE4LONG(out.c_str()) == 0) {
         out.assign(8, ' ');
     }
 }
@@ -248,7 +250,7 @@ const Value& evalCall(const Node& n, const Record& r) {
             return out;
         case Fn::Dtoc: {
             const std::string& d = argText(0);
-            if (julianOfDate(d.c_str()) == 0) {
+            if (DATE4LONG(d.c_str()) == 0) {
                 out.text.assign("  /  /  ");
             } else {
                 out.text.assign(d, 4, 2).append("/").append(d, 6, 2).append("/").append(d, 2, 2);
@@ -308,7 +310,7 @@ const Value& evalCall(const Node& n, const Record& r) {
         case Fn::Day: {
             const std::string& d = argText(0);
             size_t at = n.fn == Fn::Year ? 0 : (n.fn == Fn::Month ? 4 : 6);
-            out.num = julianOfDate(d.c_str()) == 0 ? 0 : datePart(d, at, at == 0 ? 4 : 2);
+            out.num = DATE4LONG(d.c_str()) == 0 ? 0 : datePart(d, at, at == 0 ? 4 : 2);
             return out;
         }
         case Fn::Abs:
@@ -323,50 +325,18 @@ const Value& evalCall(const Node& n, const Record& r) {
 
 }  // namespace
 
-long julianOfDate(const char* s) {
-    int y = 0, m = 0, d = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) {
-            return 0;
-        }
-    }
-    y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
-    m = (s[4] - '0') * 10 + (s[5] - '0');
-    d = (s[6] - '0') * 10 + (s[7] - '0');
-    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || m < 1 || m > 12 || d < 1 || d > days[m - 1]) {
-        return 0;
-    }
-    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (m == 2 && d == 29 && !leap) {
-        return 0;
-    }
-    // Julian day number of a Gregorian date
-    long a = (14 - m) / 12;
-    long yy = y + 4800 - a;
-    long mm = m + 12 * a - 3;
-    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-}
-
 void dateOfJulian(long j, std::string& out) {
     if (j <= 0) {
         out.assign(8, ' ');
         return;
     }
-    long a = j + 32044;
-    long b = (4 * a + 3) / 146097;
-    long c = a - 146097 * b / 4;
-    long d = (4 * c + 3) / 1461;
-    long e = c - 1461 * d / 4;
-    long m = (5 * e + 2) / 153;
-    long day = e - (153 * m + 2) / 5 + 1;
-    long month = m + 3 - 12 * (m / 10);
-    long year = 100 * b + d - 4800 + m / 10;
+    int year, month, day;
+    civilDate(j, year, month, day);
     if (year < 1 || year > 9999) {
         out.assign(8, ' ');
         return;
     }
-    writeDate(int(year), int(month), int(day), out);
+    writeDate(year, month, day, out);
 }
 
 const Value& evalNode(const Node& n, const Record& r) {
@@ -438,7 +408,7 @@ const Value& evalNode(const Node& n, const Record& r) {
         }
         case Op::DateAdd:
         case Op::DateSub: {
-            long j = julianOfDate(evalNode(*n.kids[0], r).text.c_str());
+            long j = DATE4LONG(evalNode(*n.kids[0], r).text.c_str());
             double k = evalNode(*n.kids[1], r).num;
             n.value.type = Type::Date;
             if (j == 0 || !std::isfinite(k) || std::fabs(k) > 4e6) {
@@ -450,8 +420,8 @@ const Value& evalNode(const Node& n, const Record& r) {
             return n.value;
         }
         case Op::DateDiff: {
-            long a = julianOfDate(evalNode(*n.kids[0], r).text.c_str());
-            long b = julianOfDate(evalNode(*n.kids[1], r).text.c_str());
+            long a = DATE4LONG(evalNode(*n.kids[0], r).text.c_str());
+            long b = DATE4LONG(evalNode(*n.kids[1], r).text.c_str());
             return setNum(n, double(a - b));
         }
         case Op::Eq:
@@ -541,7 +511,7 @@ void Expression::appendKey(const Record& r, std::string& out) const {
         }
         case Type::Date: {
             char k[8];
-            long j = julianOfDate(v.text.c_str());
+            long j = DATE4LONG(v.text.c_str());
             encodeNumberKey(double(j), k);
             out.append(k, 8);
             break;

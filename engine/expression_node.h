@@ -79,8 +79,7 @@ struct Node {
 /// Evaluates `n` against `r`; the result lives in n.value (or a child's buffer).
 const Value& evalNode(const Node& n, const Record& r);
 
-/// Julian day number of a CCYYMMDD text (0 when blank or not a date) and back.
-long julianOfDate(const char* ccyymmdd);
+/// CCYYMMDD of a Julian day number (DATE4LONG's inverse); blanks outside years 1..9999.
 void dateOfJulian(long julian, std::string& out);
 
 }  // namespace db::expr

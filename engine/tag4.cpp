@@ -112,6 +112,14 @@ const char* Tag4::readNode(uint32_t unit, std::string& error) const {
     return p;
 }
 
+const char* Tag4::readLevel(uint32_t unit, std::string& error) const {
+    if (path_.size() >= mdx::kMaxDepth) {
+        error = "index tag " + def_.name + ": tree deeper than any real one (a loop?)";
+        return nullptr;
+    }
+    return readNode(unit, error);
+}
+
 // ---- cursor -----------------------------------------------------------------------------
 
 int Tag4::loadCurrent(std::string& error) {
@@ -135,11 +143,7 @@ int Tag4::loadCurrent(std::string& error) {
 
 int Tag4::descendEdge(uint32_t unit, bool leftmost, std::string& error) {
     for (;;) {
-        if (path_.size() >= mdx::kMaxDepth) {
-            error = "index tag " + def_.name + ": tree deeper than any real one (a loop?)";
-            return e4index;
-        }
-        const char* p = readNode(unit, error);
+        const char* p = readLevel(unit, error);
         if (!p) {
             return e4index;
         }
@@ -242,11 +246,7 @@ int Tag4::descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t rec
     path_.clear();
     uint32_t unit = root;
     for (;;) {
-        if (path_.size() >= mdx::kMaxDepth) {
-            error = "index tag " + def_.name + ": tree deeper than any real one (a loop?)";
-            return e4index;
-        }
-        const char* p = readNode(unit, error);
+        const char* p = readLevel(unit, error);
         if (!p) {
             return e4index;
         }
@@ -324,11 +324,7 @@ int Tag4::setPosition(double pos, std::string& error) {
     path_.clear();
     uint32_t unit = root;
     for (;;) {
-        if (path_.size() >= mdx::kMaxDepth) {
-            error = "index tag " + def_.name + ": tree deeper than any real one (a loop?)";
-            return e4index;
-        }
-        const char* p = readNode(unit, error);
+        const char* p = readLevel(unit, error);
         if (!p) {
             return e4index;
         }

@@ -87,7 +87,12 @@ class Tag4 {
         uint32_t idx;    // child (branch) or entry (leaf)
         uint32_t count;  // children (branch) or entries (leaf)
     };
+    /// The page at `unit`, checked (entry count within the page); null with `error` set when
+    /// unreadable or when the operation's page budget is spent.
     const char* readNode(uint32_t unit, std::string& error) const;
+    /// readNode for one more level below path_; null when the path is already as deep as no
+    /// real tree gets (a loop in a damaged file).
+    const char* readLevel(uint32_t unit, std::string& error) const;
     /// Page reads one operation may make: no real tree needs more than its own page count,
     /// so a damaged file whose pages point in circles ends in an error, not a hang.
     void resetBudget() const { budget_ = uint64_t(file_.units()) + 64; }
