@@ -441,31 +441,29 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 bool MainWindow::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::WindowDeactivate:
-            if (children_.listOps)
-                children_.listOps->setWindowInactive(true);
-            app_.mainWindowActive = false;
-            if (children_.heading)
-                children_.heading->update();
-            if (children_.clockUpdate)
-                children_.clockUpdate();
-            break;
         case QEvent::WindowActivate:
-            if (children_.listOps) {
-                children_.listOps->setWindowInactive(false);
-                children_.listOps->setEraseOnce(true);
-            }
-            app_.mainWindowActive = true;
-            if (children_.heading)
-                children_.heading->update();
-            if (children_.clockUpdate)
-                children_.clockUpdate();
-            if (!dialBox_)
-                focusList();
+            activationChanged(event->type() == QEvent::WindowActivate);
             break;
         default:
             break;
     }
     return QMainWindow::event(event);
+}
+
+void MainWindow::activationChanged(bool active) {
+    // The list paints its selection and the heading its captions by the window's state.
+    if (RecordListOps* list = children_.listOps) {
+        list->setWindowInactive(!active);
+        if (active)
+            list->setEraseOnce(true);
+    }
+    app_.mainWindowActive = active;
+    if (children_.heading)
+        children_.heading->update();
+    if (children_.clockUpdate)
+        children_.clockUpdate();
+    if (active && !dialBox_)
+        focusList();
 }
 
 void MainWindow::focusList() {

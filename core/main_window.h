@@ -107,6 +107,7 @@ class MainWindow : public QMainWindow {
     void ReleaseResources();
     void applyTopmost();
     void updateIcon();
+    void activationChanged(bool active);  // WM_ACTIVATE
     void focusList();
 
     App& app_;

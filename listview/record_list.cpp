@@ -30,30 +30,31 @@ void RecordList::buildRow() {
     rowBuffer_ = builder_->build(data(), host_.columns(), CursorRecNo);
 }
 
-long RecordList::ReadFirst() {
-    db::Data4* d = data();
-    if (!d || db::D4TOP(d) != db::r4success || db::D4EOF(d) || db::D4BOF(d)) {
-        AtTop = true;
-        AtBottom = false;
-        CursorRecNo = -1;
-        return -1;
-    }
-    CursorRecNo = db::D4RECNO(d);
+long RecordList::ranOffEnd(bool top) {
+    AtTop = top;
+    AtBottom = !top;
+    CursorRecNo = -1;
+    return -1;
+}
+
+long RecordList::readCurrent() {
+    CursorRecNo = db::D4RECNO(data());
     buildRow();
     return CursorRecNo;
 }
 
+long RecordList::ReadFirst() {
+    db::Data4* d = data();
+    if (!d || db::D4TOP(d) != db::r4success || db::D4EOF(d) || db::D4BOF(d))
+        return ranOffEnd(true);
+    return readCurrent();
+}
+
 long RecordList::ReadLast() {
     db::Data4* d = data();
-    if (!d || db::D4BOTTOM(d) != db::r4success || db::D4EOF(d) || db::D4BOF(d)) {
-        AtBottom = true;
-        AtTop = false;
-        CursorRecNo = -1;
-        return -1;
-    }
-    CursorRecNo = db::D4RECNO(d);
-    buildRow();
-    return CursorRecNo;
+    if (!d || db::D4BOTTOM(d) != db::r4success || db::D4EOF(d) || db::D4BOF(d))
+        return ranOffEnd(false);
+    return readCurrent();
 }
 
 // Positions the engine on record r. Within one list operation the next read starts where
@@ -85,16 +86,10 @@ long RecordList::readNext(long r, bool chained) {
                 ++stepsForward_;
         } while (rc == db::r4success && !db::D4EOF(d) && db::D4DELETED(d));
     }
-    if (rc != db::r4success || db::D4EOF(d)) {
-        AtBottom = true;
-        AtTop = false;
-        CursorRecNo = -1;
-        return -1;
-    }
+    if (rc != db::r4success || db::D4EOF(d))
+        return ranOffEnd(false);
     AtTop = AtBottom = false;
-    CursorRecNo = db::D4RECNO(d);
-    buildRow();
-    return CursorRecNo;
+    return readCurrent();
 }
 
 long RecordList::readPrevious(long r, bool chained) {
@@ -105,32 +100,20 @@ long RecordList::readPrevious(long r, bool chained) {
             rc = db::D4SKIP(d, -1);
         } while (rc == db::r4success && !db::D4BOF(d) && db::D4DELETED(d));
     }
-    if (rc != db::r4success || db::D4BOF(d)) {
-        AtTop = true;
-        AtBottom = false;
-        CursorRecNo = -1;
-        return -1;
-    }
+    if (rc != db::r4success || db::D4BOF(d))
+        return ranOffEnd(true);
     AtTop = AtBottom = false;
-    CursorRecNo = db::D4RECNO(d);
-    buildRow();
-    return CursorRecNo;
+    return readCurrent();
 }
 
 long RecordList::ReadAt(long r) {
     db::Data4* d = data();
     // A record the engine refuses (past the end, e.g. after another user packed the file)
     // counts as the end of the order.
-    if (!d || r < 1 || db::D4GO(d, r) != db::r4success || db::D4EOF(d) || db::D4BOF(d)) {
-        AtBottom = true;
-        AtTop = false;
-        CursorRecNo = -1;
-        return -1;
-    }
+    if (!d || r < 1 || db::D4GO(d, r) != db::r4success || db::D4EOF(d) || db::D4BOF(d))
+        return ranOffEnd(false);
     AtTop = AtBottom = false;
-    CursorRecNo = db::D4RECNO(d);
-    buildRow();
-    return CursorRecNo;
+    return readCurrent();
 }
 
 // ---- rows ----------------------------------------------------------------------------------
@@ -304,13 +287,7 @@ void RecordList::FillFromTop() {
         return;
     }
     stepsForward_ = 0;
-    appendRow();
-    for (int i = 1; i < RowCount; ++i) {
-        r = readNext(r, true);
-        if (r < 1)
-            break;
-        appendRow();
-    }
+    fillDownFrom(r);  // a short order simply ends the page
     settleFitState(1 + stepsForward_);
     restoreHorizontal();
     hideBarWhenShort();
@@ -338,6 +315,35 @@ void RecordList::settleFitState(long visited) {
     }
     AllInView = fits;
     setVerticalBarVisible(!fits);
+}
+
+bool RecordList::fillDownFrom(long r) {
+    appendRow();
+    for (int i = 1; i < RowCount; ++i) {
+        r = readNext(r, true);
+        if (AtBottom)
+            return false;
+        appendRow();
+    }
+    return true;
+}
+
+bool RecordList::fillUpFrom(long r) {
+    appendRow();
+    for (int i = 1; i < RowCount; ++i) {
+        r = readPrevious(r, true);
+        if (AtTop)
+            return false;
+        insertRowAtTop();
+    }
+    return true;
+}
+
+void RecordList::finishPage() {
+    restoreHorizontal();
+    hideBarWhenShort();
+    resumeRedraw();
+    repaint(true);
 }
 
 void RecordList::ScrollLineDown() {
@@ -380,20 +386,12 @@ void RecordList::ShowLastPage() {
         AtBottom = true;
         return;
     }
-    appendRow();
-    for (int i = 1; i < RowCount; ++i) {
-        r = readPrevious(r, true);
-        if (AtTop) {  // the whole order is shorter than a page
-            FillFromTop();
-            return;
-        }
-        insertRowAtTop();
+    if (!fillUpFrom(r)) {  // the whole order is shorter than a page
+        FillFromTop();
+        return;
     }
     selectRow(std::max(RowCount, 1) - 1);
-    restoreHorizontal();
-    hideBarWhenShort();
-    resumeRedraw();
-    repaint(true);
+    finishPage();
     AtBottom = true;
 }
 
@@ -403,23 +401,13 @@ void RecordList::PageUp() {
     long r = RecordOfRow(0);
     clear();
     r = ReadAt(r);
-    if (r < 1) {  // the top record is gone from the file: start again from the top
+    // The old top record becomes the bottom of the new page. When it is gone from the file,
+    // or the page reaches the top of the order, the list starts again from the top.
+    if (r < 1 || !fillUpFrom(r)) {
         FillFromTop();
         return;
     }
-    appendRow();  // the old top record becomes the bottom of the new page
-    for (int i = 1; i < RowCount; ++i) {
-        r = readPrevious(r, true);
-        if (AtTop) {
-            FillFromTop();
-            return;
-        }
-        insertRowAtTop();
-    }
-    restoreHorizontal();
-    hideBarWhenShort();
-    resumeRedraw();
-    repaint(true);
+    finishPage();
 }
 
 void RecordList::PageDown() {
@@ -428,23 +416,12 @@ void RecordList::PageDown() {
     long r = RecordOfRow(RowCount - 1);
     clear();
     r = ReadAt(r);
-    if (AtBottom) {
+    // The old bottom record becomes the top of the new page; past the end, the last page.
+    if (AtBottom || !fillDownFrom(r)) {
         ShowLastPage();
         return;
     }
-    appendRow();  // the old bottom record becomes the top of the new page
-    for (int i = 1; i < RowCount; ++i) {
-        r = readNext(r, true);
-        if (AtBottom) {
-            ShowLastPage();
-            return;
-        }
-        appendRow();
-    }
-    restoreHorizontal();
-    hideBarWhenShort();
-    resumeRedraw();
-    repaint(true);
+    finishPage();
 }
 
 void RecordList::ShowFromRecord(long target) {
@@ -456,27 +433,15 @@ void RecordList::ShowFromRecord(long target) {
     }
     suspendRedraw();
     clear();
-    long r = ReadAt(target);
-    if (AtBottom) {
+    const long r = ReadAt(target);
+    // Too near the end for a page of its own: the last page, which holds it.
+    if (AtBottom || !fillDownFrom(r)) {
         ShowLastPage();
         SelectRecordRow(target);
         return;
     }
-    appendRow();
-    for (int i = 1; i < RowCount; ++i) {
-        r = readNext(r, true);
-        if (AtBottom) {
-            ShowLastPage();
-            SelectRecordRow(target);
-            return;
-        }
-        appendRow();
-    }
-    restoreHorizontal();
     SelectRecordRow(target);
-    hideBarWhenShort();
-    resumeRedraw();
-    repaint(true);
+    finishPage();
 }
 
 void RecordList::DeleteSelectedRecord() {

@@ -152,6 +152,10 @@ class RecordList {
   private:
     db::Data4* data() { return host_.contactData(); }
     void buildRow();
+    // Reader endings: off the top (`top`) or the bottom of the order (returns -1), or on a
+    // record, whose number it returns with its row text in the row buffer.
+    long ranOffEnd(bool top);
+    long readCurrent();
     int goTo(long r, bool chained);
     long readNext(long r, bool chained);
     long readPrevious(long r, bool chained);
@@ -165,6 +169,14 @@ class RecordList {
     void restoreHorizontal();
     void hideBarWhenShort();
     void settleFitState(long visited);
+    // Page fills from record r, just read into the row buffer: its row, then the records
+    // after it (down) or before it (up, each on top) until RowCount rows are there. False
+    // when the order ends first (the rows read so far stay).
+    bool fillDownFrom(long r);
+    bool fillUpFrom(long r);
+    // The end of a page operation: horizontal position back, bar hidden on a short page,
+    // redraw resumed and the list repainted with erasing.
+    void finishPage();
 
     RecordListHost& host_;
     RecordListView* view_ = nullptr;
