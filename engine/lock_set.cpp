@@ -106,24 +106,6 @@ void LockSet::unlockAppend() {
     append = false;
 }
 
-LockResult LockSet::lockIndex(int attempts) {
-    if (indexDepth > 0) {
-        ++indexDepth;
-        return LockResult::granted;
-    }
-    LockResult r = lockRange(fd, kIndexByte, 1, writeLocks, attempts);
-    if (r == LockResult::granted) {
-        indexDepth = 1;
-    }
-    return r;
-}
-
-void LockSet::unlockIndex() {
-    if (indexDepth > 0 && --indexDepth == 0) {
-        unlockRange(fd, kIndexByte, 1);
-    }
-}
-
 LockResult LockSet::lockMemo(int attempts) {
     if (memo) {
         return LockResult::granted;

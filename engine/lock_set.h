@@ -4,7 +4,7 @@
 // file description, so two handles in one process conflict exactly like two processes.
 // The scheme (also in engine/README.md):
 //   kOpenByte             read lock: open shared; write lock: open exclusive
-//   kIndexByte            (unused: the index locks a byte of the .MDX itself)
+//   kIndexByte            reserved, never locked (the index locks a byte of the .MDX itself)
 //   kMemoByte             write lock while memo blocks are allocated
 //   kAppendByte           write lock while appending (record bytes + header count)
 //   kRecordBase + recno   write lock: record `recno` is locked
@@ -16,7 +16,7 @@ namespace db {
 
 inline constexpr int64_t kLockBase = 0x40000000;
 inline constexpr int64_t kOpenByte = kLockBase;
-inline constexpr int64_t kIndexByte = kLockBase + 1;
+inline constexpr int64_t kIndexByte = kLockBase + 1;  // reserved
 inline constexpr int64_t kMemoByte = kLockBase + 2;
 inline constexpr int64_t kAppendByte = kLockBase + 3;
 inline constexpr int64_t kRecordBase = kLockBase + 16;
@@ -40,21 +40,23 @@ class LockSet {
     bool writeLocks = true;  // false on a read-only handle: record/file locks are read locks
     bool file = false;       // D4LOCK_ALL held
     bool append = false;     // append byte held on its own
-    int indexDepth = 0;      // nesting count of the index lock
     bool memo = false;
     std::vector<long> records;  // records held on their own (ascending)
 
+    // Every lockX answers at once (granted) when the lock, or the file lock covering it, is
+    // already held; otherwise it asks with lockRange's attempts. unlockX releases only what
+    // is held on its own, never a part of the file lock.
+    /// True when record `recno` is locked by this handle (alone or under the file lock).
     bool holdsRecord(long recno) const;
     LockResult lockRecord(long recno, int attempts);
     void unlockRecord(long recno);
+    /// The whole file: merges with (and replaces) the record and append locks held.
     LockResult lockFile(int attempts);
     LockResult lockAppend(int attempts);
     void unlockAppend();
-    LockResult lockIndex(int attempts);
-    void unlockIndex();
     LockResult lockMemo(int attempts);
     void unlockMemo();
-    /// Releases every record, append and file lock (not the open marker, not the index lock).
+    /// Releases every record, append and file lock (not the open marker, not the memo lock).
     void releaseAll();
 };
 

@@ -64,8 +64,9 @@ class MdxFile {
     static std::string checkDefs(const std::vector<TagDef>& defs,
                                  const std::vector<expr::FieldRef>& fields);
     /// Creates (or truncates and rewrites) the index at `path` with `defs`, built from
-    /// `source`. `previous` is the change counter to continue from (so other handles of a
-    /// rewritten file notice). Null with `error` set on failure.
+    /// `source`. A replaced file's change counter is continued (raised by one), so other
+    /// handles of the rewritten file notice. The caller holds the index lock for writing
+    /// (or has the table to itself). Null with `error` set on failure.
     static std::unique_ptr<MdxFile> create(const std::string& path, const std::string& tableName,
                                            const std::vector<TagDef>& defs,
                                            const std::vector<expr::FieldRef>& fields,

@@ -216,17 +216,4 @@ int Data4::setProductionIndexFlag(bool on) {
     return 0;
 }
 
-int Data4::lockIndex() {
-    LockResult r = locks_.lockIndex(c4_->lockAttempts);
-    if (r == LockResult::granted) {
-        return 0;
-    }
-    return setError(*c4_, r == LockResult::busy ? r4locked : e4lock,
-                    "index of " + path_ + " is locked by another user");
-}
-
-void Data4::unlockIndex() {
-    locks_.unlockIndex();
-}
-
 }  // namespace db

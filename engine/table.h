@@ -64,12 +64,17 @@ class Data4 {
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool changed() const { return changed_; }
+    /// The record buffer now differs from the file: flush() (or a move away) writes it.
     void markChanged() { changed_ = true; }
 
     /// Record count: re-read from the header unless this handle is exclusive or holds a count
-    /// raised by D4RECCOUNT_SET that is not yet written. Negative on a read error.
+    /// raised by D4RECCOUNT_SET that is not yet written. On a read error it answers the count
+    /// it last knew, with e4read set in the context.
     long recordCount();
+    /// The count this handle last read or raised, without reading the header.
     long heldCount() const { return count_; }
+    /// Raises the held count (D4RECCOUNT_SET): recordCount() answers it until the header is
+    /// written (D4UPDATE_HEADER) or the next append re-reads the header.
     void setHeldCount(long n);
 
     /// Reads record `recno` into `buf` (recordWidth() bytes) without moving. 0, r4eof when
@@ -95,21 +100,30 @@ class Data4 {
 
     // ---- locks --------------------------------------------------------------------------
     LockSet& locks() { return locks_; }
-    /// Takes / releases the index lock (attempts from the context). 0, 50 or an error.
-    int lockIndex();
-    void unlockIndex();
 
     // ---- memo ---------------------------------------------------------------------------
+    /// The memo file (null when the table has no memo fields).
     MemoFile* memo() { return memo_.get(); }
     std::vector<Field4>& fieldHandles() { return fields_; }
 
     /// Writes the pending memo texts (new blocks) and puts their pointers into the record.
     int writeMemos();
+    /// Drops memo assignments not yet written (a move to another record).
     void forgetPendingMemos();
     /// Reads may come from the read-ahead buffer: only while nobody else can write.
     bool bufferedReads() const;
 
-    // Internal state used by the API functions (engine/*.cpp).
+    // Internal state used by the API functions (engine/*.cpp). Invariants:
+    //  - eof_: recno_ is count_ + 1, the buffer is blank and nothing is changed or appending;
+    //    otherwise recno_ is the record the buffer was read from (or is being appended as).
+    //  - changed_: the buffer holds a change of recno_ not yet in the file; every move
+    //    flushes it first (go()), so a change is never lost by moving.
+    //  - countRaised_: count_ is ahead of the header (D4RECCOUNT_SET) and recordCount()
+    //    answers it; D4UPDATE_HEADER and the next append clear it.
+    //  - seqAppendLock_: a sequential writer took locks_.append for itself; releasing the
+    //    writer (D4UPDATE_HEADER with the count, D4UNLOCK) releases that lock.
+    //  - readAhead_ holds records readAheadFirst_ .. + readAheadCount_ - 1 read while
+    //    bufferedReads() was true; any write, lock change or count change sets the count to 0.
     Code4* c4_;
     std::string path_;
     int fd_ = -1;
