@@ -56,8 +56,7 @@ void InstallContactCommands(MainWindow& w) {
     for (int id = cmd::RecentFirst; id <= cmd::RecentLast; ++id)
         w.setCommandHandler(id, [id](long) { OpenRecentCommand(id - cmd::RecentFirst); });
 
-    for (int id : {cmd::SortByName, cmd::SortByCompany, cmd::SortByCity, cmd::SortByState,
-                   cmd::SortByDepartment, cmd::SortByLocation})
+    for (int id : kSortCommands)
         w.setCommandHandler(id, [id](long) { ChangeSortOrder(SortChoiceOfCommand(id)); });
 
     auto pack = [&app](long) {

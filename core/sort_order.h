@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "core/command_ids.h"
+
 namespace tv {
 
 /// Sort menu commands, choice 1-6 in this order: By Name, Company name, City, State,
 /// Department, Location.
-inline constexpr int kSortCommands[6] = {2430, 2442, 2444, 2446, 2448, 2449};
+inline constexpr int kSortCommands[6] = {cmd::SortByName,       cmd::SortByCompany,
+                                         cmd::SortByCity,       cmd::SortByState,
+                                         cmd::SortByDepartment, cmd::SortByLocation};
 
 /// The tag of choice 1-6 ("" for any other choice); the choice of a command (0 when none).
 std::string SortTagOfChoice(int choice);

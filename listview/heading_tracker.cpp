@@ -2,22 +2,24 @@
 
 #include <cstdlib>
 
+#include "core/command_ids.h"
+
 namespace listview {
 
 int sortCommandForChoice(int choice) {
     switch (choice) {
         case 0:
-            return 2430;  // by name
+            return cmd::SortByName;
         case 1:
-            return 2442;  // by company
+            return cmd::SortByCompany;
         case 3:
-            return 2444;  // by city
+            return cmd::SortByCity;
         case 4:
-            return 2446;  // by state
+            return cmd::SortByState;
         case 11:
-            return 2448;  // by department
+            return cmd::SortByDepartment;
         case 12:
-            return 2449;  // by location
+            return cmd::SortByLocation;
         default:
             return 0;
     }
