@@ -53,12 +53,12 @@ void refillList() {
 }  // namespace
 
 QStringList DialogFilters(int id) {
-    QString spec = res::LoadString(id);
+    QString filterText = res::LoadString(id);
     QStringList out;
-    if (spec.isEmpty())
+    if (filterText.isEmpty())
         return out;
-    const QChar sep = spec.back();
-    const QStringList parts = spec.split(sep, Qt::SkipEmptyParts);
+    const QChar sep = filterText.back();
+    const QStringList parts = filterText.split(sep, Qt::SkipEmptyParts);
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString desc = parts[i];
         const QString pattern = parts[i + 1];

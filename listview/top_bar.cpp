@@ -238,13 +238,13 @@ void TopBar::showNumberChoice() {
 void TopBar::collectViewState(tv::FileViewState& s) const {
     s.history.clear();
     for (const QString& h : search_.history())
-        s.history.push_back(h.toLatin1().toStdString());
+        s.history.push_back(EncodeAnsi(h).toStdString());
 }
 
 void TopBar::applyViewState(const tv::FileViewState& s) {
     QStringList h;
     for (const std::string& e : s.history)
-        h.append(QString::fromLatin1(e.c_str()));
+        h.append(DecodeAnsi(e.data(), static_cast<int>(e.size())));
     search_.setHistory(h);
     showNumberChoice();
 }

@@ -229,6 +229,25 @@ TEST_F(FurnitureListTest, NumberChoiceBoxesStayExclusiveAndAreKeptPerFile) {
     EXPECT_EQ(bar_->speedBox()->itemText(1), QStringLiteral("MIL"));
 }
 
+TEST_F(FurnitureListTest, HistoryIsStoredInTheFilesCodePage) {
+    openPeople();
+    makeTopBar();
+    // Windows-1252 holds U+0160 and U+20AC at 0x8A and 0x80, where Latin-1 has none.
+    const QStringList typed{QString::fromUtf8("M\u00DCLLER"), QString::fromUtf8("\u0160KODA"),
+                            QString::fromUtf8("\u20ACURO")};
+    search_->setHistory(typed);
+    bar_->collectViewState(app_->contactFile.view);
+    EXPECT_EQ(app_->contactFile.view.history,
+              (std::vector<std::string>{"M\xDCLLER", "\x8AKODA", "\x80URO"}));
+
+    const std::string path = app_->contactFile.openPath();
+    ASSERT_TRUE(tv::StoreFileState(tv::FileStatePath(), path, app_->contactFile.view));
+    search_->setHistory({});
+    app_->contactFile.view = tv::FindFileState(tv::FileStatePath(), path);
+    bar_->applyViewState(app_->contactFile.view);
+    EXPECT_EQ(search_->history(), typed);
+}
+
 TEST_F(FurnitureListTest, DialAndDeleteButtons) {
     openPeople();
     makeTopBar();
