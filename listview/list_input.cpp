@@ -114,7 +114,8 @@ void ListInput::horizontalRequest(HScroll request, int p, bool internal) {
 
 bool ListInput::TypeAhead(QChar c) {
     search_.restartTimer();
-    const QString letter = QString(c).toUpper();
+    // Upper-cased as the index keys are (ASCII letters only): a u-umlaut stays 0xFC.
+    const QString letter = UpperAsciiLetters(QString(c));
     search_.SearchText += letter;
     search_.SearchKey += letter;
     const long rec = search_.SpeedSeek(search_.SearchKey);

@@ -74,9 +74,9 @@ class ListInput {
     /// do not repaint the heading.
     void horizontalRequest(HScroll request, int p = 0, bool internal = false);
 
-    /// Appends `c` (upper case) to the speed search text, seeks it and shows the found record
-    /// at its place in the display order. A miss (beeped by SpeedSeek) drops the character
-    /// again and returns false.
+    /// Appends `c` (a-z made A-Z, as the index keys are) to the speed search text, seeks it and
+    /// shows the found record at its place in the display order. A miss (beeped by SpeedSeek) drops
+    /// the character again and returns false.
     bool TypeAhead(QChar c);
 
     /// Mouse: the left button pressed on row `row` (-1 below the rows), a double-click, the

@@ -1,6 +1,12 @@
 // Type-ahead in the list: the typed text is sought in the speed-search tag while the list
 // keeps showing the display order; a miss beeps and drops the character; the burst timer
 // files the text in the history.
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "core/contact_record.h"
+#include "core/record_store.h"
+#include "listview/row_text.h"
 #include "tests/listview/list_fixture.h"
 
 namespace listtest {
@@ -84,6 +90,56 @@ TEST_F(TypeAheadTest, AMissOnTheFirstCharacterLeavesTheListWhereItWas) {
     EXPECT_EQ(ui_.beeps, 1);
     EXPECT_TRUE(search_->SearchKey.isEmpty());
     EXPECT_EQ(shown(), before);
+}
+
+// Names are Windows-1252 bytes in the file; the list shows them as text, a write stores the
+// same bytes again, and typing the name in the list finds it. The index upper-cases ASCII
+// letters only, so a typed u-umlaut has to reach the seek as the file's own 0xFC.
+class UmlautNameTest : public ListFixture {
+  protected:
+    void SetUp() override {
+        people_ = MakePeople(60, {{12, "M\xFCller"}, {13, "Muller"}, {14, "Mueller"}});
+        open(people_, "NAME_T", 20);
+    }
+    long selectedRecord() const { return list_->RecordOfRow(list_->selectedRow()); }
+    bool rowShows(long recno, const QString& text) const {
+        for (const QString& row : list_->rows())
+            if (listview::RecordNumberOfRowText(row) == recno)
+                return row.contains(text);
+        return false;
+    }
+    std::vector<Person> people_;
+};
+
+TEST_F(UmlautNameTest, AnUmlautSurvivesTheListAWriteAndTheSpeedSearch) {
+    const QString mueller = QString::fromUtf8("M\u00FCller");
+    key(Qt::Key_M);
+    // Typed as a keyboard with that key sends it: the key code and the character.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Udiaeresis, Qt::NoModifier, QString(QChar(0xFC)));
+    QApplication::sendEvent(widget_.get(), &press);
+    EXPECT_EQ(ui_.beeps, 0);
+    EXPECT_EQ(selectedRecord(), 12);
+    EXPECT_EQ(search_->SearchKey, QString::fromUtf8("M\u00FC"));
+    EXPECT_TRUE(rowShows(12, mueller));
+
+    // Read into the record, written back unchanged: the stored bytes stay the same.
+    ASSERT_EQ(tv::ReadContact(12), 1);
+    EXPECT_STREQ(app_->contactRecord.LNAME, "M\xFCller");
+    tv::SetMember(app_->contactRecord.FNAME, "J\xFCrgen");
+    ASSERT_EQ(tv::WriteContact(12), 1);
+    tv::ContactRecord again;
+    ASSERT_EQ(tv::ReadContact(app_->contactFile.data, 12, again), 1);
+    EXPECT_STREQ(again.LNAME, "M\xFCller");
+    EXPECT_STREQ(again.FNAME, "J\xFCrgen");
+    list_->ShowFromRecord(12);
+    EXPECT_TRUE(rowShows(12, mueller + QString::fromUtf8(", J\u00FCrgen")));
+
+    // The same search from the top bar's path: the box hands its last character over.
+    search_->timerFired();
+    list_->FillFromTop();
+    for (QChar c : QString::fromUtf8("M\u00FCL"))
+        EXPECT_TRUE(input_->TypeAhead(c)) << int(c.unicode());
+    EXPECT_EQ(selectedRecord(), 12);
 }
 
 }  // namespace
