@@ -4,6 +4,7 @@
 // keep the file open (they can read, not write) go on seeing the same file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -33,6 +34,48 @@ int writeFailed(Data4* d) {
     return setError(d->code(), e4write, "cannot write " + d->path() + ": " + std::strerror(errno));
 }
 
+// Writes the `n` records of `buf` (`width` bytes each) to the slots from file offset `pos`
+// so that a kill never leaves a live slot holding parts of two records. A killed process's
+// write can stop short only where it crosses a page boundary (the kernel copies page by page
+// and checks for a fatal signal before each), so a piece inside one page lands whole. A
+// record that crosses a boundary is written with its deleted flag set and made live by a
+// last one-byte write of its flag: cut anywhere, it reads as deleted, never as a mix.
+// `moved(i)` tells whether record i goes to a slot other than its own: one that stays in
+// place is rewritten with the same bytes and needs no hiding (hiding it would lose it).
+template <typename Moved>
+bool writeRecordsWhole(int fd, char* buf, size_t n, unsigned width, off_t pos, Moved moved) {
+    static const size_t page = size_t(std::max(512L, sysconf(_SC_PAGESIZE)));
+    const size_t total = n * width;
+    size_t done = 0;  // always the start of a record
+    while (done < total) {
+        const size_t boundary = done + (page - size_t(pos + off_t(done)) % page);
+        if (boundary >= total) {
+            return pwriteAll(fd, buf + done, total - done, pos + off_t(done));
+        }
+        const size_t i = boundary / width;  // the record that holds the boundary's byte
+        const size_t start = i * width;
+        if (start == boundary || !moved(i)) {
+            // Whole records up to the boundary (or up to the end of record i, which may be cut
+            // without harm: it overwrites its own bytes).
+            const size_t end = start == boundary ? start : start + width;
+            if (!pwriteAll(fd, buf + done, end - done, pos + off_t(done))) {
+                return false;
+            }
+            done = end;
+            continue;
+        }
+        const char flag = buf[start];
+        buf[start] = '*';
+        bool ok = pwriteAll(fd, buf + done, start + width - done, pos + off_t(done));
+        buf[start] = flag;
+        if (!ok || !pwriteAll(fd, &flag, 1, pos + off_t(start))) {
+            return false;
+        }
+        done = start + width;
+    }
+    return true;
+}
+
 }  // namespace
 
 int D4PACK(Data4* d) {
@@ -56,14 +99,16 @@ int D4PACK(Data4* d) {
     // Live records move down in batches. After a batch is written, the source slots that lie
     // past every slot written so far are marked deleted (the others were just overwritten),
     // so a pack killed at any moment leaves each live record live exactly once, except at most
-    // one batch that may show up twice; never one lost. The count stays the old one until the
-    // end.
+    // one batch that may show up twice; never one lost, never one made of two (the batch is
+    // written record-whole, see writeRecordsWhole). The count stays the old one until the end.
     auto writeBatch = [&]() -> bool {
         const long first = kept + 1;
         if (sources.empty()) {
             return true;
         }
-        if (!pwriteAll(d->fd(), out.data(), sources.size() * width, d->recordPosition(first))) {
+        if (!writeRecordsWhole(d->fd(), out.data(), sources.size(), width,
+                               off_t(d->recordPosition(first)),
+                               [&](size_t i) { return sources[i] != first + long(i); })) {
             return false;
         }
         kept += long(sources.size());

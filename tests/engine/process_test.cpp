@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -204,6 +206,76 @@ TEST(Processes, KilledPackLeavesEveryLiveRecordAndNoDeletedOne) {
             EXPECT_EQ(duplicates, 0) << "a finished pack leaves no duplicates";
         }
         D4CLOSE(d);
+    }
+}
+
+// A killed process's write can stop short at a page boundary, as it does on tmpfs (where many
+// systems keep /tmp): records that cross one must never come out made of two records. The
+// files live on tmpfs when the system has it, since other file systems rarely cut a write.
+TEST(Processes, KilledPackNeverLeavesARecordMadeOfTwo) {
+    const long n = 30000;
+    auto master = makeStandardTable("tornmaster.dbf", int(n));
+    {
+        Code4 c4;
+        Data4* d = D4OPEN(c4, master.string());
+        for (long r = 1; r <= n; r += 50) {  // long runs of live records: mostly big writes
+            ASSERT_EQ(D4GO(d, r), 0);
+            D4DELETE(d);
+        }
+        D4CLOSE(d);
+    }
+    std::filesystem::path dir = tempPath("torn");
+    std::string shm = "/dev/shm/telvora-torn-XXXXXX";
+    if (std::filesystem::is_directory("/dev/shm") && mkdtemp(shm.data())) {
+        dir = shm;
+    }
+    std::filesystem::create_directories(dir);
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() { std::filesystem::remove_all(dir); }
+    } cleanup{dir};
+    auto copy = [&](const std::string& base) {
+        std::filesystem::copy_file(master, dir / (base + ".dbf"));
+        std::filesystem::copy_file(tempPath("tornmaster.dbt"), dir / (base + ".dbt"));
+        return (dir / (base + ".dbf")).string();
+    };
+    // How long one pack takes here: the kills are spread over that time (nothing is asserted
+    // about it).
+    long packMicros = 1;
+    {
+        PeerProcess peer;
+        ASSERT_EQ(peer.ask("open " + copy("timed")), "rc 0");
+        ASSERT_EQ(peer.ask("lockall"), "rc 0");
+        auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(peer.ask("pack"), "rc 0");
+        packMicros = std::max<long>(1, long(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                std::chrono::steady_clock::now() - t0)
+                                                .count()));
+    }
+    std::mt19937 rng(31);
+    for (int round = 0; round < 150; ++round) {
+        std::string path = copy("torn" + std::to_string(round));
+        {
+            PeerProcess peer;
+            ASSERT_EQ(peer.ask("open " + path), "rc 0");
+            ASSERT_EQ(peer.ask("lockall"), "rc 0");
+            peer.send("pack");
+            usleep(useconds_t(rng() % unsigned(packMicros)));
+            peer.kill();
+        }
+        Code4 c4;
+        Data4* d = D4OPEN(c4, path);
+        ASSERT_NE(d, nullptr) << E4TEXT(c4);
+        for (int rc = D4TOP(d); rc == 0; rc = D4SKIP(d, 1)) {
+            if (!D4DELETED(d)) {
+                std::string seq = fieldText(d, "SEQ");
+                ASSERT_EQ(fieldText(d, "NAME"), "name" + seq.substr(seq.find_first_not_of(' ')))
+                    << "round " << round << ": record " << D4RECNO(d) << " is made of two";
+            }
+        }
+        D4CLOSE(d);
+        std::filesystem::remove(path);
+        std::filesystem::remove(dir / ("torn" + std::to_string(round) + ".dbt"));
     }
 }
 
