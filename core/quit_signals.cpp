@@ -42,6 +42,9 @@ QuitSignals::~QuitSignals() {
     sigemptyset(&sa.sa_mask);
     for (int sig : kSignals)
         ::sigaction(sig, &sa, nullptr);
+    // The notifier (a child, destroyed after this body) must not watch a closed descriptor.
+    if (notifier_)
+        notifier_->setEnabled(false);
     for (int& fd : g_pipe) {
         if (fd >= 0)
             ::close(fd);

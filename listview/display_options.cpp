@@ -99,12 +99,12 @@ int HeightAfterAlphabetSwitch(int height) {
 
 namespace {
 
-struct BoxSpec {
+struct CheckBoxEntry {
     int id;
     const char* text;
 };
 
-QGroupBox* group(int id, const QString& title, std::initializer_list<BoxSpec> boxes,
+QGroupBox* group(int id, const QString& title, std::initializer_list<CheckBoxEntry> boxes,
                  DisplayOptionsDialog* d) {
     auto* g = new QGroupBox(title, d);
     g->setProperty("controlId", id);
@@ -112,7 +112,7 @@ QGroupBox* group(int id, const QString& title, std::initializer_list<BoxSpec> bo
     pal.setColor(QPalette::WindowText, Qt::blue);  // group captions in blue
     g->setPalette(pal);
     auto* l = new QVBoxLayout(g);
-    for (const BoxSpec& b : boxes) {
+    for (const CheckBoxEntry& b : boxes) {
         auto* c = new QCheckBox(QString::fromLatin1(b.text), g);
         c->setObjectName(QStringLiteral("box%1").arg(b.id));
         c->setProperty("controlId", b.id);
@@ -151,9 +151,9 @@ DisplayOptionsDialog::DisplayOptionsDialog(tv::App& app, QWidget* owner)
               this),
         2, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
-    const std::pair<int, const char*> specs[] = {
+    const std::pair<int, const char*> buttonTexts[] = {
         {kDisplaySave, "&Save"}, {kDisplayCancel, "&Cancel"}, {kDisplayHelp, "&Help"}};
-    for (const auto& [id, text] : specs) {
+    for (const auto& [id, text] : buttonTexts) {
         auto* b = new QPushButton(QString::fromLatin1(text), this);
         b->setProperty("controlId", id);
         if (id == kDisplaySave)

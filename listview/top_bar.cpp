@@ -23,7 +23,7 @@ namespace listview {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonEntry {
     int id;
     QRect geometry;
     const char* up;
@@ -31,7 +31,7 @@ struct ButtonSpec {
     const char* disabled;
 };
 
-const ButtonSpec kButtons[] = {
+const ButtonEntry kButtons[] = {
     {kAddButton, {2, 3, 46, 46}, "ADDO", "ADDI", "ADDD"},
     {kEditButton, {48, 3, 46, 46}, "EDITO", "EDITI", ""},
     {kSearchButton, {94, 3, 46, 46}, "SEARCHO", "SEARCHI", ""},
@@ -43,13 +43,13 @@ const ButtonSpec kButtons[] = {
 };
 
 // Check boxes 109-111 and the field whose caption each shows (Business Ph., Residence, Ext.).
-struct NumberBoxSpec {
+struct NumberBoxEntry {
     int id;
     int y;
     int field;
     int command;
 };
-const NumberBoxSpec kNumberBoxes[] = {
+const NumberBoxEntry kNumberBoxes[] = {
     {kBusinessBox, 4, 10, kChooseBusiness},
     {kResidenceBox, 20, 14, kChooseResidence},
     {kExtBox, 36, 13, kChooseExt},
@@ -64,7 +64,7 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     const QFont boxFont = FurnitureFont(QStringLiteral("MS Sans Serif"), 14, 700);
-    for (const ButtonSpec& s : kButtons) {
+    for (const ButtonEntry& s : kButtons) {
         auto* b = new PictureButton(s.id, QString::fromLatin1(s.up), QString::fromLatin1(s.pressed),
                                     QString::fromLatin1(s.disabled), this);
         b->setGeometry(s.geometry);
@@ -88,7 +88,7 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
         TOPBARWNDPROC(kSpeedBox, kSelEndOk);
     });
     for (std::size_t i = 0; i < 3; ++i) {
-        const NumberBoxSpec& s = kNumberBoxes[i];
+        const NumberBoxEntry& s = kNumberBoxes[i];
         auto* c = new QCheckBox(this);
         c->setGeometry(496, s.y, 110, 14);
         c->setFont(boxFont);
