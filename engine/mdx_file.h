@@ -78,6 +78,7 @@ class MdxFile {
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
     std::vector<std::unique_ptr<Tag4>>& tags() { return tags_; }
+    /// The definitions of the open tags, in tag-table order.
     std::vector<TagDef> defs() const;
 
     // ---- header state ---------------------------------------------------------------------
@@ -111,6 +112,7 @@ class MdxFile {
     int writePage(uint32_t unit, const char* data, std::string& error);
     /// A fresh page (from the free list or the end of the file); 0 with `error` on failure.
     uint32_t allocPage(std::string& error);
+    /// Puts a page no tag uses any more on the free list. 0 or e4write.
     int freePage(uint32_t unit, std::string& error);
     /// Writes a tag's root pointer into its tag header.
     int writeRoot(const Tag4& t, std::string& error);

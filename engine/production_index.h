@@ -42,7 +42,11 @@ class ProductionIndex final : public TableIndex {
     mdx::MdxFile& file() { return *file_; }
     /// Seeks `text` in the selected tag (see D4SEEK). The caller has flushed.
     int seek(Data4& d, const std::string& text);
+    /// Estimated place of d's current record in the selected tag, 0.0 .. 1.0 (1.0 at eof,
+    /// 0.0 when the index cannot be read). Does not move.
     double position(Data4& d);
+    /// Stands d on the entry at about `pos` (clamped to 0.0 .. 1.0) of the selected tag: 0, or
+    /// r4eof for an empty tag, or an error code.
     int setPosition(Data4& d, double pos);
     /// Compares every tag with a fresh build from the table; one line per difference.
     int verify(std::vector<std::string>& problems);
