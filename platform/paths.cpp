@@ -57,12 +57,30 @@ QString programDir() {
                    QStringLiteral("/telvora"));
 }
 
+namespace {
+
+// Creates `dir` (mode 0700) when missing; true when it is then a real directory (not a
+// link) of this user that nobody else may write to.
+bool privateDir(const QString& dir) {
+    const QByteArray p = QFile::encodeName(dir);
+    ::mkdir(p.constData(), 0700);
+    struct stat st;
+    return ::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 022) == 0;
+}
+
+}  // namespace
+
 QString runtimeDir() {
     QString xdg = env("XDG_RUNTIME_DIR");
     QString d = xdg.isEmpty() ? QStringLiteral("/tmp/telvora-%1").arg(::getuid())
                               : xdg + QStringLiteral("/telvora");
-    QByteArray p = QFile::encodeName(d);
-    ::mkdir(p.constData(), 0700);
+    if (privateDir(d))
+        return d;
+    // Someone else made it (its name in /tmp is easy to guess), or made it a link: the
+    // registry is kept in the settings directory instead.
+    d = settingsDir() + QStringLiteral("/run");
+    privateDir(d);
     return d;
 }
 

@@ -15,7 +15,8 @@ QString settingsDir();
 QString programDir();
 
 /// The per-user runtime directory for the instance registry: $XDG_RUNTIME_DIR/telvora,
-/// else /tmp/telvora-<uid>. Created (mode 0700) when missing.
+/// else /tmp/telvora-<uid>. Created (mode 0700) when missing. When that path is a link, or
+/// a directory of another user or one others may write to, <settings dir>/run is used.
 QString runtimeDir();
 
 /// `name` in the settings directory / program directory.

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "tests/support/test_env.h"
@@ -116,6 +119,45 @@ TEST(InstanceRegistry, ARunningProcessOfAnotherProgramCountsOnlyWhileItRuns) {
     EXPECT_EQ(third.number(), 0);
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
         close(fd);
+}
+
+// The registry directory has a name others can guess: one that is a link, or that others may
+// write to, is not used (they could read, replace or redirect the registry file).
+TEST(InstanceRegistry, OnlyAPrivateRuntimeDirectoryHoldsTheRegistry) {
+    namespace fs = std::filesystem;
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    const fs::path elsewhere = testenv::testDir() / "elsewhere";
+    fs::create_directories(elsewhere);
+    const QString fallback = QString::fromStdString((testenv::settingsDir() / "run").string());
+    struct Case {
+        const char* name;
+        void (*prepare)(const fs::path& telvoraDir, const fs::path& elsewhere);
+        bool used;  // the directory under XDG_RUNTIME_DIR holds the registry
+    } cases[] = {
+        {"missing", [](const fs::path&, const fs::path&) {}, true},
+        {"private", [](const fs::path& d, const fs::path&) { fs::create_directory(d); }, true},
+        {"writable by others",
+         [](const fs::path& d, const fs::path&) {
+             fs::create_directory(d);
+             fs::permissions(d, fs::perms::all);
+         },
+         false},
+        {"a link", [](const fs::path& d, const fs::path& e) { fs::create_directory_symlink(e, d); },
+         false},
+    };
+    for (const Case& c : cases) {
+        const fs::path xdg = testenv::testDir() / "xdg" / c.name;
+        fs::create_directories(xdg);
+        c.prepare(xdg / "telvora", elsewhere);
+        setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
+        const QString dir =
+            QFileInfo(InstanceRegistration(dirNamed("private")).registryPath()).path();
+        const QString expected =
+            c.used ? QString::fromStdString((xdg / "telvora").string()) : fallback;
+        EXPECT_EQ(dir, expected) << c.name;
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << c.name;
+    }
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 TEST(InstanceRegistry, SettingsDirectoriesDoNotShareNumbers) {

@@ -17,6 +17,10 @@ fs::path makeTestDir() {
     fs::create_directories(dir / "home");
     setenv("TELVORA_SETTINGS_DIR", (dir / "settings").c_str(), 1);
     setenv("TELVORA_HOME", (dir / "home").c_str(), 1);
+    // The instance registry (and Qt's runtime files) stay inside the test directory too.
+    fs::create_directories(dir / "run");
+    fs::permissions(dir / "run", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     fs::current_path(dir);
     return dir;
