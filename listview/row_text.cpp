@@ -4,15 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ansi_text.h"
+
 namespace listview {
 namespace {
-
-// Windows-1252 codes 0x80-0x9F; 0 marks the five codes the code page leaves undefined.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 // Length of `text` without its trailing blanks.
 int TrimmedLength(const char* text, int length) {
@@ -33,12 +28,6 @@ std::string_view FieldView(db::Field4* f) {
     return {s, static_cast<size_t>(std::min(TrimmedLength(s, n), 120))};
 }
 
-char16_t AnsiChar(unsigned char b) {
-    if (b >= 0x80 && b < 0xA0 && kHighControls[b - 0x80] != 0)
-        return kHighControls[b - 0x80];
-    return b;
-}
-
 }  // namespace
 
 QString DecodeAnsi(const char* bytes, int length) {
@@ -52,7 +41,7 @@ void AppendAnsi(QString& out, const char* bytes, int length) {
     out.resize(at + length);
     QChar* o = out.data() + at;
     for (int i = 0; i < length; ++i)
-        o[i] = QChar(AnsiChar(static_cast<unsigned char>(bytes[i])));
+        o[i] = QChar(ansi::CharOf(static_cast<unsigned char>(bytes[i])));
 }
 
 std::string_view ColumnBytes(db::Data4* data, int choice, char* scratch) {
@@ -80,7 +69,7 @@ std::string_view ColumnBytes(db::Data4* data, int choice, char* scratch) {
 RowBuilder::RowBuilder(const QFont& font) {
     const QFontMetrics metrics(font);
     for (int b = 0; b < 256; ++b)
-        widths_[b] = metrics.horizontalAdvance(QChar(AnsiChar(static_cast<unsigned char>(b))));
+        widths_[b] = metrics.horizontalAdvance(QChar(ansi::CharOf(static_cast<unsigned char>(b))));
     margin_ = width(".....", 5);
 }
 

@@ -1,10 +1,8 @@
 #include "listview/speed_search.h"
 
-#include <map>
-
 #include "core/contact_file.h"
 #include "core/dbengine.h"
-#include "listview/row_text.h"
+#include "platform/ansi_text.h"
 #include "platform/ui.h"
 
 namespace listview {
@@ -19,21 +17,7 @@ QString UpperAsciiLetters(const QString& s) {
 }
 
 QByteArray EncodeAnsi(const QString& s) {
-    static const std::map<char16_t, char> table = [] {
-        std::map<char16_t, char> t;
-        for (int b = 1; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            t.emplace(DecodeAnsi(&c, 1).at(0).unicode(), c);
-        }
-        return t;
-    }();
-    QByteArray out;
-    out.reserve(s.size());
-    for (QChar ch : s) {
-        const auto it = table.find(ch.unicode());
-        out.append(it == table.end() ? '?' : it->second);
-    }
-    return out;
+    return ansi::Encode(s);
 }
 
 SpeedSearch::SpeedSearch(tv::ContactFile& file, ui::Ui& ui) : file_(file), ui_(ui) {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include "platform/ansi_text.h"
 #include "platform/paths.h"
 
 namespace profile {
@@ -27,7 +28,7 @@ struct Line {
 };
 
 // Files written by the original are in the Windows code page, ours in UTF-8: a file that is
-// not valid UTF-8 is read (and its new lines written) as Latin-1.
+// not valid UTF-8 is read (and its new lines written) as Windows-1252.
 bool isUtf8(const QByteArray& data) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString ignored = decoder.decode(data);
@@ -35,11 +36,11 @@ bool isUtf8(const QByteArray& data) {
 }
 
 QString decode(const QByteArray& bytes, bool utf8) {
-    return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    return utf8 ? QString::fromUtf8(bytes) : ansi::Decode(bytes.constData(), bytes.size());
 }
 
 QByteArray encode(const QString& text, bool utf8) {
-    return utf8 ? text.toUtf8() : text.toLatin1();
+    return utf8 ? text.toUtf8() : ansi::Encode(text);
 }
 
 QList<Line> parse(const QByteArray& data) {

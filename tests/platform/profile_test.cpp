@@ -206,6 +206,15 @@ TEST(Profile, AFileInTheWindowsCodePageIsReadAndWrittenInIt) {
     EXPECT_EQ(readRaw(iniPath("ansi.ini")),
               "[Fields]\nField 6=Stra\xdf"
               "e\nField 7=B\xfcro\n");
+    // The code page's own characters at 0x80-0x9F (euro sign, S-caron) both ways.
+    writeRaw(iniPath("ansi.ini"), "[Fields]\nField 6=\x80 \x8Akoda\n");
+    EXPECT_EQ(GetPrivateProfileString(S("Fields"), S("Field 6"), S(""), 30, S("ansi.ini")),
+              S("\u20AC \u0160koda"));
+    ASSERT_TRUE(WritePrivateProfileString(S("Fields"), S("Field 7"), S("\u0160t\u00FCck \u20AC"),
+                                          S("ansi.ini")));
+    EXPECT_EQ(readRaw(iniPath("ansi.ini")),
+              "[Fields]\nField 6=\x80 \x8Akoda\nField 7=\x8At\xFC"
+              "ck \x80\n");
     // Our own files are UTF-8.
     ASSERT_TRUE(WritePrivateProfileString(S("Fields"), S("Field 7"), S("Büro"), S("utf8.ini")));
     EXPECT_TRUE(readRaw(iniPath("utf8.ini")).contains("B\xc3\xbcro"));
