@@ -25,6 +25,8 @@ struct MenuHelpAction {
     int value = 0;
 };
 
+/// What F1 does with highlight `h`: a command runs in help mode, a popup shows its context
+/// (the Options popup runs help on help), nothing highlighted does nothing.
 MenuHelpAction ResolveMenuHelp(const MenuHighlight& h);
 
 /// In help mode a command opens its help topic instead of running, except these, which run.

@@ -45,6 +45,7 @@ struct DisplayOptions {
     bool operator==(const DisplayOptions&) const = default;
 };
 
+/// The switches as the settings hold them (any value but 0 is on).
 DisplayOptions DisplayOptionsOf(const tv::AppSettings& s);
 
 /// The dialog's state without its widgets.
