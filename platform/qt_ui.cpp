@@ -9,12 +9,12 @@
 namespace platform {
 namespace {
 
-struct ButtonSpec {
+struct ButtonAnswer {
     QMessageBox::StandardButton button;
     int answer;
 };
 
-std::vector<ButtonSpec> buttonsFor(unsigned type) {
+std::vector<ButtonAnswer> buttonsFor(unsigned type) {
     switch (type) {
         case ui::MB_OKCANCEL:
             return {{QMessageBox::Ok, ui::IDOK}, {QMessageBox::Cancel, ui::IDCANCEL}};
@@ -54,11 +54,11 @@ QString filterText(const QStringList& filters) {
 
 int QtUi::messageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
     QMessageBox box(iconFor(flags), caption, text, QMessageBox::NoButton, owner);
-    std::vector<ButtonSpec> specs = buttonsFor(flags & ui::MB_TYPEMASK);
+    std::vector<ButtonAnswer> answers = buttonsFor(flags & ui::MB_TYPEMASK);
     std::vector<QAbstractButton*> buttons;
-    for (const ButtonSpec& s : specs)
+    for (const ButtonAnswer& s : answers)
         buttons.push_back(box.addButton(s.button));
-    size_t def = (flags & ui::MB_DEFBUTTON2) && specs.size() > 1 ? 1 : 0;
+    size_t def = (flags & ui::MB_DEFBUTTON2) && answers.size() > 1 ? 1 : 0;
     box.setDefaultButton(static_cast<QPushButton*>(buttons[def]));
     // The arrow while a box is up, whatever the program showed before.
     bool hadOverride = QApplication::overrideCursor() != nullptr;
@@ -70,12 +70,12 @@ int QtUi::messageBox(QWidget* owner, const QString& text, const QString& caption
     QAbstractButton* clicked = box.clickedButton();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i] == clicked)
-            return specs[i].answer;
+            return answers[i].answer;
     // Closed without a button: the cancel answer where there is one, else the first.
-    for (const ButtonSpec& s : specs)
+    for (const ButtonAnswer& s : answers)
         if (s.answer == ui::IDCANCEL || s.answer == ui::IDNO)
             return s.answer;
-    return specs.front().answer;
+    return answers.front().answer;
 }
 
 void QtUi::setCursor(ui::Cursor c) {
