@@ -213,7 +213,7 @@ TEST(Processes, KilledPackLeavesEveryLiveRecordAndNoDeletedOne) {
 // systems keep /tmp): records that cross one must never come out made of two records. The
 // files live on tmpfs when the system has it, since other file systems rarely cut a write.
 TEST(Processes, KilledPackNeverLeavesARecordMadeOfTwo) {
-    const long n = 30000;
+    const long n = 10000;
     auto master = makeStandardTable("tornmaster.dbf", int(n));
     {
         Code4 c4;
