@@ -24,6 +24,8 @@ class Relate4 {
     Data4& d;
     std::unique_ptr<expr::Expression> query;
     std::unique_ptr<expr::Expression> sort;
+    // Invariant: matches and at mean something only while built (RELATE4TOP sets it; a new
+    // query or sort clears it); at == matches.size() stands past the last match.
     std::vector<long> matches;  // record numbers in result order, made by RELATE4TOP
     size_t at = 0;              // index into matches of the current record
     bool built = false;
