@@ -271,6 +271,40 @@ TEST_F(ShortFileTest, AnEmptyFileLeavesTheListEmpty) {
     EXPECT_EQ(list_->rowCount(), 0);
 }
 
+// After the file is closed (a failed open leaves none) every list operation, key and the
+// type-ahead find nothing and leave the list empty; none may reach the engine.
+TEST_F(ShortFileTest, WithNoFileOpenEveryOperationLeavesTheListEmpty) {
+    open(MakePeople(30), "NAME_T", 10);
+    db::D4CLOSE_ALL(app_->contactFile.code);
+    app_->contactFile.data = nullptr;
+    app_->contactFile.sortTagHandle = nullptr;
+    list_->clear();
+
+    EXPECT_EQ(list_->ReadFirst(), -1);
+    EXPECT_EQ(list_->ReadLast(), -1);
+    EXPECT_EQ(list_->ReadAt(1), -1);
+    EXPECT_EQ(list_->ReadNext(1), -1);
+    EXPECT_EQ(list_->ReadPrevious(1), -1);
+    EXPECT_EQ(list_->ThumbToRecord(50), 0);
+    list_->UpdateFitState();
+    EXPECT_TRUE(list_->AllInView);
+    list_->UpdateThumb();
+    list_->FillFromTop();
+    list_->ShowLastPage();
+    list_->PageDown();
+    list_->PageUp();
+    list_->ShowFromRecord(5);
+    list_->ScrollLineDown();
+    list_->ScrollLineUp();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End,
+                      Qt::Key_Home, Qt::Key_Return, Qt::Key_Delete, Qt::Key_S})
+        key(k);
+    EXPECT_FALSE(input_->TypeAhead(QLatin1Char('a')));
+    EXPECT_EQ(list_->rowCount(), 0);
+    EXPECT_EQ(list_->selectedRow(), -1);
+    EXPECT_EQ(ui_.beeps, 2);  // the two type-ahead misses
+}
+
 class HorizontalScrollTest : public ListFixture {};
 
 TEST_F(HorizontalScrollTest, LeftRightScrollTheRowsAndControlHomeGoesBackToTheStart) {
