@@ -114,17 +114,33 @@ void ListInput::horizontalRequest(HScroll request, int p, bool internal) {
 
 bool ListInput::TypeAhead(QChar c) {
     search_.restartTimer();
-    // Upper-cased as the index keys are (ASCII letters only): a u-umlaut stays 0xFC.
-    const QString letter = UpperAsciiLetters(QString(c));
-    search_.SearchText += letter;
-    search_.SearchKey += letter;
-    const long rec = search_.SpeedSeek(search_.SearchKey);
+    // The index upper-cases ASCII letters only; any other letter is in a key as the name
+    // holds it, capital or small (Mueller with u-umlaut 0xFC, A-umlaut 0xC4 at the start of
+    // a name). Both are tried and the one found is kept for the next character.
+    QString tries[2] = {UpperAsciiLetters(QString(c)), QString()};
+    if (c.unicode() >= 0x80 && c.isLetter()) {
+        const QString other = c.isUpper() ? QString(c).toLower() : QString(c).toUpper();
+        if (other.size() == 1 && other[0] != c && EncodeAnsi(other) != "?")
+            tries[1] = other;
+    }
+    long rec = 0;
+    QString letter;
+    for (const QString& t : tries) {
+        if (t.isEmpty())
+            continue;
+        rec = search_.SeekQuietly(search_.SearchKey + t);
+        if (rec != 0) {
+            letter = t;
+            break;
+        }
+    }
     list_.CurrentRecNo = rec;
     if (rec == 0) {
-        search_.SearchKey.chop(letter.size());
-        search_.SearchText.chop(letter.size());
+        search_.missBeep();
         return false;
     }
+    search_.SearchText += letter;
+    search_.SearchKey += letter;
     if (!search_.KeepSearchBox)
         search_.setBoxText(search_.SearchText);
     search_.KeepSearchBox = false;

@@ -74,9 +74,10 @@ class ListInput {
     /// do not repaint the heading.
     void horizontalRequest(HScroll request, int p = 0, bool internal = false);
 
-    /// Appends `c` (a-z made A-Z, as the index keys are) to the speed search text, seeks it and
-    /// shows the found record at its place in the display order. A miss (beeped by SpeedSeek) drops
-    /// the character again and returns false.
+    /// Appends `c` to the speed search text, seeks it and shows the found record at its place
+    /// in the display order. a-z count as A-Z, as in the index keys; another letter is sought
+    /// as typed and then in its other case, and the one found is appended. A miss sounds the
+    /// beep, leaves the text as it was and returns false.
     bool TypeAhead(QChar c);
 
     /// Mouse: the left button pressed on row `row` (-1 below the rows), a double-click, the

@@ -27,11 +27,20 @@ SpeedSearch::SpeedSearch(tv::ContactFile& file, ui::Ui& ui) : file_(file), ui_(u
 }
 
 long SpeedSearch::SpeedSeek(const QString& key) {
+    const long rec = SeekQuietly(key);
+    if (rec == 0)
+        missBeep();
+    return rec;
+}
+
+void SpeedSearch::missBeep() {
+    ui_.beep();
+}
+
+long SpeedSearch::SeekQuietly(const QString& key) {
     db::Data4* d = file_.data;
-    if (!d) {
-        ui_.beep();
+    if (!d)
         return 0;
-    }
     db::Tag4* speedTag = db::D4TAG(d, file_.view.speedTag.c_str());
     db::D4TAG_SELECT(d, speedTag);
     // Keys are bytes in the file's code page; the search text never holds characters the
@@ -44,8 +53,6 @@ long SpeedSearch::SpeedSeek(const QString& key) {
     // A tag name the index lacks falls back to record order; it is no error of the caller.
     if (!speedTag || !file_.sortTagHandle)
         db::E4SET(db::D4CODE(d), 0);
-    if (!found)
-        ui_.beep();
     return rec;
 }
 

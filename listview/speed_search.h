@@ -50,6 +50,10 @@ class SpeedSearch {
     /// compared in upper case) and returns its number; the display tag is selected again
     /// afterwards. A miss sounds the exclamation beep and returns 0.
     long SpeedSeek(const QString& key);
+    /// SpeedSeek without the beep: 0 on a miss.
+    long SeekQuietly(const QString& key);
+    /// The exclamation beep of a miss.
+    void missBeep();
 
     /// (Re)starts the 3-second burst timer.
     void restartTimer();

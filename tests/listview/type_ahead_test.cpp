@@ -98,7 +98,8 @@ TEST_F(TypeAheadTest, AMissOnTheFirstCharacterLeavesTheListWhereItWas) {
 class UmlautNameTest : public ListFixture {
   protected:
     void SetUp() override {
-        people_ = MakePeople(60, {{12, "M\xFCller"}, {13, "Muller"}, {14, "Mueller"}});
+        people_ =
+            MakePeople(60, {{12, "M\xFCller"}, {13, "Muller"}, {14, "Mueller"}, {20, "\xC4rger"}});
         open(people_, "NAME_T", 20);
     }
     long selectedRecord() const { return list_->RecordOfRow(list_->selectedRow()); }
@@ -133,6 +134,18 @@ TEST_F(UmlautNameTest, AnUmlautSurvivesTheListAWriteAndTheSpeedSearch) {
     EXPECT_STREQ(again.FNAME, "J\xFCrgen");
     list_->ShowFromRecord(12);
     EXPECT_TRUE(rowShows(12, mueller + QString::fromUtf8(", J\u00FCrgen")));
+
+    // A capital umlaut at the start of a name is found with the small one typed; the text
+    // keeps the letter as the key holds it.
+    search_->timerFired();
+    EXPECT_TRUE(input_->TypeAhead(QChar(0xE4)));
+    EXPECT_EQ(selectedRecord(), 20);
+    EXPECT_EQ(search_->SearchKey, QString(QChar(0xC4)));
+    EXPECT_TRUE(input_->TypeAhead(QLatin1Char('r')));
+    EXPECT_EQ(selectedRecord(), 20);
+    EXPECT_FALSE(input_->TypeAhead(QChar(0xF6)));  // no key goes on with o-umlaut either way
+    EXPECT_EQ(ui_.beeps, 1);
+    EXPECT_EQ(search_->SearchKey, QString(QChar(0xC4)) + QLatin1Char('R'));
 
     // The same search from the top bar's path: the box hands its last character over.
     search_->timerFired();
