@@ -39,11 +39,10 @@ int writeFailed(Data4* d) {
 // write can stop short only where it crosses a page boundary (the kernel copies page by page
 // and checks for a fatal signal before each), so a piece inside one page lands whole. A
 // record that crosses a boundary is written with its deleted flag set and made live by a
-// last one-byte write of its flag: cut anywhere, it reads as deleted, never as a mix.
-// `moved(i)` tells whether record i goes to a slot other than its own: one that stays in
-// place is rewritten with the same bytes and needs no hiding (hiding it would lose it).
-template <typename Moved>
-bool writeRecordsWhole(int fd, char* buf, size_t n, unsigned width, off_t pos, Moved moved) {
+// last one-byte write of its flag: cut anywhere, it reads as deleted, never as a mix. Every
+// record written must be a copy whose own slot lies further on (it stays live there while
+// its new slot is hidden).
+bool writeRecordsWhole(int fd, char* buf, size_t n, unsigned width, off_t pos) {
     static const size_t page = size_t(std::max(512L, sysconf(_SC_PAGESIZE)));
     const size_t total = n * width;
     size_t done = 0;  // always the start of a record
@@ -52,16 +51,12 @@ bool writeRecordsWhole(int fd, char* buf, size_t n, unsigned width, off_t pos, M
         if (boundary >= total) {
             return pwriteAll(fd, buf + done, total - done, pos + off_t(done));
         }
-        const size_t i = boundary / width;  // the record that holds the boundary's byte
-        const size_t start = i * width;
-        if (start == boundary || !moved(i)) {
-            // Whole records up to the boundary (or up to the end of record i, which may be cut
-            // without harm: it overwrites its own bytes).
-            const size_t end = start == boundary ? start : start + width;
-            if (!pwriteAll(fd, buf + done, end - done, pos + off_t(done))) {
+        const size_t start = boundary / width * width;  // the record holding the boundary
+        if (start == boundary) {                        // the boundary falls between two records
+            if (!pwriteAll(fd, buf + done, start - done, pos + off_t(done))) {
                 return false;
             }
-            done = end;
+            done = start;
             continue;
         }
         const char flag = buf[start];
@@ -106,9 +101,14 @@ int D4PACK(Data4* d) {
         if (sources.empty()) {
             return true;
         }
-        if (!writeRecordsWhole(d->fd(), out.data(), sources.size(), width,
-                               off_t(d->recordPosition(first)),
-                               [&](size_t i) { return sources[i] != first + long(i); })) {
+        // Records that stay in their own slot (all before the first deleted one) are there
+        // already; the rest move down.
+        size_t same = 0;
+        while (same < sources.size() && sources[same] == first + long(same)) {
+            ++same;
+        }
+        if (!writeRecordsWhole(d->fd(), out.data() + same * width, sources.size() - same, width,
+                               off_t(d->recordPosition(first + long(same))))) {
             return false;
         }
         kept += long(sources.size());
