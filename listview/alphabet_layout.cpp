@@ -1,5 +1,7 @@
 #include "listview/alphabet_layout.h"
 
+#include "platform/ansi_text.h"
+
 namespace listview {
 
 std::vector<QRect> AlphabetLetterRects(const QString& letters, int size, int height) {
@@ -21,7 +23,14 @@ int AlphabetLetterAt(const std::vector<QRect>& rects, QPoint p) {
 
 AlphabetChange ReadAlphabetChange(const QString& lettersBox, const QString& sizeBox) {
     AlphabetChange c;
-    c.letters = lettersBox.left(kAlphabetMaxLetters).toUpper();
+    // One letter stays one button: a letter with no single capital in the file's code page
+    // (sharp s would become "SS") is kept as typed.
+    c.letters = lettersBox.left(kAlphabetMaxLetters);
+    for (QChar& ch : c.letters) {
+        const QString upper = QString(ch).toUpper();
+        if (upper.size() == 1 && ansi::Encode(upper) != "?")
+            ch = upper[0];
+    }
     // The size box is read as the original read a number: leading digits, 0 when none.
     const QString t = sizeBox.trimmed();
     int i = 0;

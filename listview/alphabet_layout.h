@@ -23,7 +23,7 @@ int AlphabetLetterAt(const std::vector<QRect>& rects, QPoint p);
 
 /// What OK in the "Alphabet Change" dialog does with the two boxes.
 struct AlphabetChange {
-    QString letters;      // the letters to store: at most 39, upper case
+    QString letters;      // the letters to store: at most 39, capitals where the code page has one
     int size = 0;         // the size to store when sizeOk
     bool sizeOk = false;  // 10..30; otherwise the dialog stays open
 };

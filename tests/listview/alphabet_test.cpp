@@ -53,6 +53,9 @@ TEST(AlphabetLayout, ReadingTheDialogsBoxes) {
     const Case cases[] = {
         {"abcxyz", "18", "ABCXYZ", 18, true},
         {"åäö", "10", "ÅÄÖ", 10, true},
+        {"straße", "10", "STRAßE", 10, true},  // no capital sharp s: one button stays one
+        {"ßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßß", "10", "ßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßßß",
+         10, true},
         {"ABC", "30", "ABC", 30, true},
         {"ABC", "9", "ABC", 9, false},
         {"ABC", "31", "ABC", 31, false},
