@@ -14,7 +14,8 @@ class QuitSignals : public QObject {
     Q_OBJECT
   public:
     /// Installs the handlers; `onSignal` runs in the event loop for each signal received
-    /// (also for a signal that arrived before the loop started).
+    /// (also for a signal that arrived before the loop started). The handlers and their pipe
+    /// are process-wide: at most one object may exist at a time.
     explicit QuitSignals(std::function<void()> onSignal);
     /// Restores the default handlers.
     ~QuitSignals() override;
