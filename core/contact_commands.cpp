@@ -15,7 +15,8 @@
 namespace tv {
 namespace {
 
-// The list and status panel after another file was opened: the new file's first page.
+// The list and status panel after another file was opened or the file was packed: the
+// first page, read afresh.
 void showOpenedFile(MainWindow& w) {
     RecordListOps* list = w.children().listOps;
     if (list)
@@ -59,10 +60,14 @@ void InstallContactCommands(MainWindow& w) {
     for (int id : kSortCommands)
         w.setCommandHandler(id, [id](long) { ChangeSortOrder(SortChoiceOfCommand(id)); });
 
-    auto pack = [&app](long) {
+    auto pack = [&app, &w](long) {
         app.ui().setCursor(ui::Cursor::Wait);
-        PackContacts();
+        const bool packed = PackContacts() == 0;
         app.ui().setCursor(ui::Cursor::Arrow);
+        // Packing renumbers the records: the rows' numbers would name other contacts (a
+        // dial, an edit or a delete would reach the wrong one), so the page is read afresh.
+        if (packed)
+            showOpenedFile(w);
     };
     w.setCommandHandler(cmd::Pack, pack);
     w.setCommandHandler(cmd::PackHidden, pack);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <filesystem>
 
 #include "core/app.h"
@@ -94,4 +95,22 @@ TEST_F(MainWindowListTest, ExitStoresTheRectangleAndClosesTheFile) {
     EXPECT_EQ(app_.contactFile.data, nullptr);
     // The per-file state of the file was saved beside the program.
     EXPECT_TRUE(std::filesystem::exists(testenv::homeDir() / "tvpxcfg.dat"));
+}
+
+TEST_F(MainWindowListTest, AfterAPackTheRowsNameTheRecordsTheyShow) {
+    for (long r = 1; r <= 5; ++r)
+        DeleteContact(r);  // Name000 .. Name004
+    list().FillFromTop();
+    ASSERT_EQ(ReadContact(list().RecordOfRow(0)), 1);
+    ASSERT_STREQ(app_.contactRecord.LNAME, "Name005");
+
+    // The pack renumbers the records behind the rows: Name005 is record 1 now.
+    window_->WNDPROC(cmd::Pack);
+    ASSERT_EQ(CountContacts(), 115u);
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_EQ(ReadContact(list().RecordOfRow(row)), 1);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "Name%03d", row + 5);
+        EXPECT_STREQ(app_.contactRecord.LNAME, expected) << row;
+    }
 }
