@@ -43,7 +43,8 @@ int UnlockFiles();
 
 /// Removes the records marked deleted, compresses the memo file and rebuilds the index
 /// (also used to index records appended in bulk). Returns the engine's pack result, 0 when
-/// done. Needs the file open exclusively.
+/// done. Needs the file open exclusively. A pack renumbers the records that follow a
+/// removed one: whoever shows record numbers (the list's rows) reads them again after it.
 int PackContacts();
 
 /// Recounts the records (deleted ones included), stores the total and sets the resting
