@@ -28,7 +28,8 @@ QJsonObject tableInfo(const fs::path& table) {
     QProcess tvdb;
     tvdb.start(QString::fromStdString(testenv::buildPath("tvdb").string()),
                {QStringLiteral("info"), QString::fromStdString(table.string())});
-    tvdb.waitForFinished(-1);
+    if (!tvdb.waitForFinished(60000))
+        ADD_FAILURE() << "tvdb info did not finish";
     return QJsonDocument::fromJson(tvdb.readAllStandardOutput()).object();
 }
 
