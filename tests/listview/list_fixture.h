@@ -62,4 +62,16 @@ class ListFixture : public ::testing::Test {
     std::unique_ptr<QProcess> holder_;
 };
 
+/// A ListFixture over `n` generated people shown in name order, 20 rows high.
+class NameOrderFixture : public ListFixture {
+  protected:
+    void openPeople(int n) {
+        people_ = MakePeople(n);
+        order_ = NameOrder(people_);
+        open(people_, "NAME_T", 20);
+    }
+    std::vector<Person> people_;
+    std::vector<long> order_;  // record numbers in name order
+};
+
 }  // namespace listtest

@@ -12,15 +12,9 @@ bool IsDeletedInFile(db::Data4* d, long recno) {
     return db::D4GO(d, recno) == 0 && db::D4DELETED(d);
 }
 
-class DeleteTest : public ListFixture {
+class DeleteTest : public NameOrderFixture {
   protected:
-    void SetUp() override {
-        people_ = MakePeople(200);
-        order_ = NameOrder(people_);
-        open(people_, "NAME_T", 20);
-    }
-    std::vector<Person> people_;
-    std::vector<long> order_;
+    void SetUp() override { openPeople(200); }
 };
 
 TEST_F(DeleteTest, ConfirmedDeleteMovesTheRowsBelowUpAndKeepsTheRowIndex) {

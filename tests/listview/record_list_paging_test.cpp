@@ -9,15 +9,9 @@
 namespace listtest {
 namespace {
 
-class PagingTest : public ListFixture {
+class PagingTest : public NameOrderFixture {
   protected:
-    void SetUp() override {
-        people_ = MakePeople(300);
-        order_ = NameOrder(people_);
-        open(people_, "NAME_T", 20);
-    }
-    std::vector<Person> people_;
-    std::vector<long> order_;
+    void SetUp() override { openPeople(300); }
 };
 
 TEST_F(PagingTest, FirstPageComesFromTheTopOfTheOrder) {
