@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/contact_schema.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace bench {
 

@@ -17,7 +17,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/contact_generator.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "bench/contact_generator.h"
 #include "core/contact_file.h"
 #include "core/contact_schema.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "listview/list_input.h"
 #include "listview/record_list.h"
 #include "listview/speed_search.h"

@@ -4,8 +4,8 @@
 #include <QString>
 #include <string>
 
-#include "core/dbengine.h"
 #include "core/file_state.h"
+#include "engine/dbengine.h"
 
 namespace tv {
 

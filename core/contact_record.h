@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace tv {
 

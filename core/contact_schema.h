@@ -3,7 +3,7 @@
 // index. Creating a file and rebuilding its index both use these lists, so a rebuilt index
 // is the one a new file gets.
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace tv {
 

@@ -56,7 +56,7 @@ struct MainChildren {
     std::function<void()> clockUpdate;                         // renew the clock texts and panels
     std::function<QIcon(bool withTime)> windowIcon;            // the minimised window's icon
     std::function<void()> repaintStatus;                       // repaint the status panel 4013
-    std::function<bool(int command)> furnitureCommand;         // 4050, 4075, 532, 111-113
+    std::function<bool(int command)> optionsCommand;           // 4050, 4075, 532, 111-113
     std::function<void(FileViewState&)> collectViewState;      // windows -> per-file state
     std::function<void(const FileViewState&)> applyViewState;  // per-file state -> windows
 };

@@ -1,7 +1,7 @@
 // Read buffering switches. Buffered reads are used only while nobody else can write the
 // table (exclusive open or whole-file lock), so they never hide another user's change.
-#include "core/dbengine.h"
 #include "engine/code4_impl.h"
+#include "engine/dbengine.h"
 #include "engine/table.h"
 
 namespace db {

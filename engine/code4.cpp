@@ -1,8 +1,8 @@
 // The engine context: options, the open tables it owns, the last error.
 #include <algorithm>
 
-#include "core/dbengine.h"
 #include "engine/code4_impl.h"
+#include "engine/dbengine.h"
 #include "engine/table.h"
 
 namespace db {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace db {
 

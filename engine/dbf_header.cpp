@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace db {
 

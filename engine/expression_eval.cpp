@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "engine/expression_node.h"
 #include "engine/julian_day.h"
 

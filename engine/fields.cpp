@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/dbengine.h"
 #include "engine/code4_impl.h"
+#include "engine/dbengine.h"
 #include "engine/memo_file.h"
 #include "engine/table.h"
 

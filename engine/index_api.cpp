@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/dbengine.h"
 #include "engine/code4_impl.h"
+#include "engine/dbengine.h"
 #include "engine/production_index.h"
 #include "engine/table.h"
 

@@ -4,7 +4,7 @@
 // index object and moves in record-number order.
 #include <memory>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace db {
 

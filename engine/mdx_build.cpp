@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "engine/file_io.h"
 #include "engine/mdx_file.h"
 #include "engine/mdx_text.h"

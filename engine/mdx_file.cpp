@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "engine/file_io.h"
 #include "engine/lock_set.h"
 #include "engine/mdx_text.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "engine/dbf_header.h"
 #include "engine/file_io.h"
 

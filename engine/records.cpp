@@ -2,8 +2,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/dbengine.h"
 #include "engine/code4_impl.h"
+#include "engine/dbengine.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
 #include "engine/table.h"

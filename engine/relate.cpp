@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/dbengine.h"
 #include "engine/code4_impl.h"
+#include "engine/dbengine.h"
 #include "engine/production_index.h"
 #include "engine/table.h"
 

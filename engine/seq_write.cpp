@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/dbengine.h"
 #include "engine/code4_impl.h"
+#include "engine/dbengine.h"
 #include "engine/file_io.h"
 #include "engine/table.h"
 

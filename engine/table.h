@@ -1,12 +1,12 @@
 #pragma once
 // An open table: one handle on a .DBF file (with its memo file and production index).
-// This is the class behind the opaque db::Data4 handle of core/dbengine.h.
+// This is the class behind the opaque db::Data4 handle of engine/dbengine.h.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "engine/dbf_header.h"
 #include "engine/field_desc.h"
 #include "engine/index_hooks.h"

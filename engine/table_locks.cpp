@@ -1,6 +1,6 @@
 // Record and file locks of a table handle (the scheme is in engine/lock_set.h).
-#include "core/dbengine.h"
 #include "engine/code4_impl.h"
+#include "engine/dbengine.h"
 #include "engine/table.h"
 
 namespace db {

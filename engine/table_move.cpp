@@ -1,5 +1,5 @@
 // Moving through a table: record-number order, or the selected tag's order.
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "engine/table.h"
 
 namespace db {

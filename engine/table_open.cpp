@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/dbengine.h"
 #include "engine/code4_impl.h"
 #include "engine/companion.h"
+#include "engine/dbengine.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
 #include "engine/table.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace db {
 

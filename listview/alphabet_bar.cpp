@@ -5,7 +5,7 @@
 
 #include "core/app.h"
 #include "listview/alphabet_layout.h"
-#include "listview/furniture_paint.h"
+#include "listview/dialog_look.h"
 
 namespace listview {
 
@@ -22,7 +22,7 @@ void AlphabetBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kDialogGrey);
     const int size = app_.settings.Bottons;
-    p.setFont(FurnitureFont(QStringLiteral("Arial"), size - 4, 600));
+    p.setFont(ChromeFont(QStringLiteral("Arial"), size - 4, 600));
     const QString& letters = app_.settings.Alphabet;
     const std::vector<QRect> rects = letterRects();
     for (std::size_t i = 0; i < rects.size(); ++i) {

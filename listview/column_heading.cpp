@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "core/app.h"
-#include "listview/furniture_paint.h"
+#include "listview/dialog_look.h"
 #include "listview/pictures.h"
 #include "listview/record_list.h"
 
@@ -38,7 +38,7 @@ void ColumnHeading::paintHeading(QPainter& p, const QRect& r) {
     const int offset = horizontalOffset();
     p.save();
     p.fillRect(r, kDialogGrey);
-    p.setFont(FurnitureFont(QStringLiteral("MS Sans Serif"), 16, 700));
+    p.setFont(ChromeFont(QStringLiteral("MS Sans Serif"), 16, 700));
     const int top = r.top(), bottom = r.top() + r.height() - 1;
     p.setPen(Qt::white);
     p.drawLine(r.left() - 1, top, r.right() + 1, top);

@@ -9,10 +9,10 @@
 #include "listview/alphabet_bar.h"
 #include "listview/app_list_host.h"
 #include "listview/column_heading.h"
-#include "listview/furniture_commands.h"
 #include "listview/list_colour.h"
 #include "listview/list_input.h"
 #include "listview/list_ops_adapter.h"
+#include "listview/options_commands.h"
 #include "listview/picture_button.h"
 #include "listview/record_list.h"
 #include "listview/record_list_widget.h"
@@ -56,7 +56,7 @@ class MainChildrenState : public QObject {
     ListInput input;
     ListOpsAdapter ops;
     std::unique_ptr<StatusStrip> strip;
-    std::unique_ptr<FurnitureCommands> commands;
+    std::unique_ptr<OptionsCommands> commands;
     std::vector<QPointer<QWidget>> widgets;
 };
 
@@ -79,7 +79,7 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
     for (QWidget* pane : state->strip->panes())
         state->keep(pane);
     state->commands =
-        std::make_unique<FurnitureCommands>(app, state->list, *heading, *alpha, *topBar);
+        std::make_unique<OptionsCommands>(app, state->list, *heading, *alpha, *topBar);
 
     list->setBackground([&app] { return ListBackground(app.settings); });
     state->host.owner = list;
@@ -125,8 +125,8 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
     c.clockUpdate = [strip] { strip->ClockUpdate(); };
     c.windowIcon = [strip](bool withTime) { return strip->windowIcon(withTime); };
     c.repaintStatus = [strip] { strip->repaintStatus(); };
-    FurnitureCommands* commands = state->commands.get();
-    c.furnitureCommand = [commands](int command) { return commands->run(command); };
+    OptionsCommands* commands = state->commands.get();
+    c.optionsCommand = [commands](int command) { return commands->run(command); };
     c.collectViewState = [topBar](tv::FileViewState& s) { topBar->collectViewState(s); };
     c.applyViewState = [topBar, heading](const tv::FileViewState& s) {
         topBar->applyViewState(s);

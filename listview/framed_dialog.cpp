@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "listview/furniture_paint.h"
+#include "listview/dialog_look.h"
 
 namespace listview {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "listview/column_config.h"
 #include "platform/ui.h"
 

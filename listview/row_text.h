@@ -13,7 +13,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "listview/column_config.h"
 
 namespace listview {

@@ -1,7 +1,7 @@
 #include "listview/speed_search.h"
 
 #include "core/contact_file.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "platform/ansi_text.h"
 #include "platform/ui.h"
 

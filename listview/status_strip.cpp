@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "core/app.h"
-#include "listview/furniture_paint.h"
+#include "listview/dialog_look.h"
 #include "listview/minimised_icon.h"
 
 namespace listview {

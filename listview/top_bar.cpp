@@ -11,7 +11,7 @@
 #include "core/app.h"
 #include "core/contact_file.h"
 #include "core/file_state.h"
-#include "listview/furniture_paint.h"
+#include "listview/dialog_look.h"
 #include "listview/picture_button.h"
 #include "listview/pictures.h"
 #include "listview/record_list.h"
@@ -63,7 +63,7 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
     : QWidget(parent), app_(app), search_(search), list_(list) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    const QFont boxFont = FurnitureFont(QStringLiteral("MS Sans Serif"), 14, 700);
+    const QFont boxFont = ChromeFont(QStringLiteral("MS Sans Serif"), 14, 700);
     for (const ButtonEntry& s : kButtons) {
         auto* b = new PictureButton(s.id, QString::fromLatin1(s.up), QString::fromLatin1(s.pressed),
                                     QString::fromLatin1(s.disabled), this);

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "engine/dbf_header.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/app.h"
 #include "core/contact_hooks.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/support/scripted_ui.h"
 
 namespace testenv {

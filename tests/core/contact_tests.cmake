@@ -12,9 +12,3 @@ foreach(t check_contact_file_test contact_record_test file_commands_test file_st
   target_link_libraries(${t} PRIVATE contact_test_support)
   add_dependencies(${t} contact_peer)
 endforeach()
-
-# The program itself, offscreen, answering its boxes as a user would.
-add_executable(program_contact_file_test program_contact_file_test.cpp)
-target_link_libraries(program_contact_file_test PRIVATE telvora_mainwindow telvora_qt_test_main)
-gtest_discover_tests(program_contact_file_test DISCOVERY_TIMEOUT 60)
-add_dependencies(program_contact_file_test tvdb)

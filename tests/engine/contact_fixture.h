@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/contact_schema.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace contactfix {
 

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "core/dbengine.h"
 #include "engine/code_page.h"
+#include "engine/dbengine.h"
 
 using namespace db;
 

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/engine/contact_fixture.h"
 #include "tests/engine/test_util.h"
 #include "tests/support/test_env.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/engine/contact_fixture.h"
 #include "tests/engine/test_util.h"
 

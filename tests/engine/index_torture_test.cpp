@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/engine/contact_fixture.h"
 #include "tests/engine/test_util.h"
 #include "tests/support/test_env.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/engine/contact_fixture.h"
 
 namespace {

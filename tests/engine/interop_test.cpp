@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dbengine.h"
 #include "engine/code_page.h"
+#include "engine/dbengine.h"
 #include "engine/table.h"
 #include "tests/engine/test_util.h"
 #include "tests/support/test_env.h"

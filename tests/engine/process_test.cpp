@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/engine/peer_process.h"
 #include "tests/engine/test_util.h"
 #include "tests/support/test_env.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/engine/contact_fixture.h"
 #include "tests/engine/test_util.h"
 

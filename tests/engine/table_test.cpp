@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "engine/dbf_header.h"
 #include "tests/engine/test_util.h"
 #include "tests/support/test_env.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace enginetest {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "core/contact_schema.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace listtest {
 namespace {

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 int main(int argc, char** argv) {
     if (argc != 4)

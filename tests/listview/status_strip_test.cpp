@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "listview/alphabet_bar.h"
 #include "listview/clock_texts.h"
-#include "listview/furniture_paint.h"
+#include "listview/dialog_look.h"
 #include "listview/list_colour.h"
 #include "listview/minimised_icon.h"
 #include "listview/pictures.h"

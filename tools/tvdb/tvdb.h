@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace tvdb {
 
@@ -43,14 +43,14 @@ int cmdCheck(const Args& a);
 // ---- production indexes (cmd_index.cpp) ----
 /// The --tag NAME:KEY[:FILTER[:DESCENDING]] options of tvdb create.
 class TagSpecs {
-public:
+  public:
     /// Adds one spec; throws Failure (exit 2) when it is malformed.
     void add(const std::string& spec);
     bool empty() const { return texts_.empty(); }
     /// The tags as D4CREATE takes them (valid until the next add / list).
     const db::Tag4Info* list();
 
-private:
+  private:
     struct Text {
         std::string name, key, filter;
         bool descending;

@@ -1,12 +1,12 @@
-#include "core/contact_commands.h"
+#include "app/contact_commands.h"
 
 #include <QPointer>
 
+#include "app/main_window.h"
 #include "core/app.h"
 #include "core/command_ids.h"
 #include "core/contact_hooks.h"
 #include "core/file_commands.h"
-#include "core/main_window.h"
 #include "core/read_only_ui.h"
 #include "core/recent_files.h"
 #include "core/record_store.h"

@@ -1,4 +1,4 @@
-#include "core/menu_bar.h"
+#include "app/menu_bar.h"
 
 #include <QAction>
 #include <QEvent>

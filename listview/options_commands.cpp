@@ -1,4 +1,4 @@
-#include "listview/furniture_commands.h"
+#include "listview/options_commands.h"
 
 #include <algorithm>
 
@@ -13,11 +13,11 @@
 
 namespace listview {
 
-FurnitureCommands::FurnitureCommands(tv::App& app, RecordList& list, ColumnHeading& heading,
-                                     AlphabetBar& alpha, TopBar& topBar)
+OptionsCommands::OptionsCommands(tv::App& app, RecordList& list, ColumnHeading& heading,
+                                 AlphabetBar& alpha, TopBar& topBar)
     : app_(app), list_(list), heading_(heading), alpha_(alpha), topBar_(topBar) {}
 
-bool FurnitureCommands::run(int command) {
+bool OptionsCommands::run(int command) {
     QWidget* owner = app_.mainWindow;
     switch (command) {
         case kDisplayCommand: {
@@ -45,7 +45,7 @@ bool FurnitureCommands::run(int command) {
     }
 }
 
-void FurnitureCommands::displayOptionsSaved(const DisplayOptionsForm& form) {
+void OptionsCommands::displayOptionsSaved(const DisplayOptionsForm& form) {
     heading_.resetOffset();
     list_.setHorizontalPos(0);
     heading_.update();
@@ -63,12 +63,12 @@ void FurnitureCommands::displayOptionsSaved(const DisplayOptionsForm& form) {
     }
 }
 
-void FurnitureCommands::alphabetChanged() {
+void OptionsCommands::alphabetChanged() {
     alpha_.update();
     list_.EraseOnce = true;
 }
 
-bool FurnitureCommands::chooseColour() {
+bool OptionsCommands::chooseColour() {
     if (!ChooseListColour(app_.settings, app_.mainWindow, colourChooser))
         return false;
     list_.EraseOnce = true;

@@ -1,4 +1,4 @@
-#include "core/dialog_help_hook.h"
+#include "app/dialog_help_hook.h"
 
 #include <QDialog>
 #include <QKeyEvent>

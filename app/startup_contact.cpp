@@ -1,5 +1,5 @@
 // The contact file at start-up and at shutdown.
-#include "core/startup_contact.h"
+#include "app/startup_contact.h"
 
 #include "core/app.h"
 #include "core/data_file_lifecycle.h"

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -8,11 +8,11 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/main_window.h"
+#include "app/quit_signals.h"
+#include "app/startup_contact.h"
 #include "core/app.h"
-#include "core/main_window.h"
-#include "core/quit_signals.h"
 #include "core/settings.h"
-#include "core/startup_contact.h"
 #include "platform/instance_registry.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

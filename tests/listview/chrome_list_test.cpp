@@ -1,4 +1,4 @@
-// The furniture on a real contact file: the speed-search box, its history and burst timer,
+// The window chrome on a real contact file: the speed-search box, its history and burst timer,
 // the number-choice check boxes kept per data file, the alphabet bar's jumps and the
 // column heading's drag, all on real widgets offscreen over the real record list.
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@
 #include "core/settings.h"
 #include "listview/alphabet_bar.h"
 #include "listview/column_heading.h"
+#include "listview/dialog_look.h"
 #include "listview/display_options.h"
-#include "listview/furniture_commands.h"
-#include "listview/furniture_paint.h"
+#include "listview/options_commands.h"
 #include "listview/picture_button.h"
 #include "listview/pictures.h"
 #include "listview/top_bar.h"
@@ -36,7 +36,7 @@ std::string Upper(std::string s) {
     return s;
 }
 
-class FurnitureListTest : public ListFixture {
+class ChromeListTest : public ListFixture {
   protected:
     void openPeople(const char* sortTag = "NAME_T") {
         people_ = listtest::MakePeople(300, {{17, "SMITH"},
@@ -70,7 +70,7 @@ class FurnitureListTest : public ListFixture {
     std::unique_ptr<TopBar> bar_;
 };
 
-TEST_F(FurnitureListTest, TypingInTheBoxSeeksEachPrefixAndThePauseFilesTheBurst) {
+TEST_F(ChromeListTest, TypingInTheBoxSeeksEachPrefixAndThePauseFilesTheBurst) {
     openPeople();
     makeTopBar();
     for (const char* prefix : {"s", "sm", "smi"}) {
@@ -104,7 +104,7 @@ TEST_F(FurnitureListTest, TypingInTheBoxSeeksEachPrefixAndThePauseFilesTheBurst)
     EXPECT_EQ(selectedRecord(), firstWithPrefix("M"));
 }
 
-TEST_F(FurnitureListTest, EditingInsideTheBoxSearchesTheBoxTextAgain) {
+TEST_F(ChromeListTest, EditingInsideTheBoxSearchesTheBoxTextAgain) {
     openPeople();
     makeTopBar();
     QTest::keyClicks(boxEdit(), QStringLiteral("smit"));
@@ -125,7 +125,7 @@ TEST_F(FurnitureListTest, EditingInsideTheBoxSearchesTheBoxTextAgain) {
     EXPECT_EQ(ui_.beeps, 0);
 }
 
-TEST_F(FurnitureListTest, TypingInTheListShowsTheTextInTheBox) {
+TEST_F(ChromeListTest, TypingInTheListShowsTheTextInTheBox) {
     openPeople();
     makeTopBar();
     widget_->setFocus();
@@ -138,7 +138,7 @@ TEST_F(FurnitureListTest, TypingInTheListShowsTheTextInTheBox) {
     EXPECT_TRUE(boxEdit()->text().isEmpty());
 }
 
-TEST_F(FurnitureListTest, EnterSeeksTheBoxTextAndAChosenEntrySeeksThatEntry) {
+TEST_F(ChromeListTest, EnterSeeksTheBoxTextAndAChosenEntrySeeksThatEntry) {
     openPeople();
     makeTopBar();
     // Enter with no drop-down entry chosen seeks the box's text.
@@ -163,7 +163,7 @@ TEST_F(FurnitureListTest, EnterSeeksTheBoxTextAndAChosenEntrySeeksThatEntry) {
     EXPECT_TRUE(QApplication::sendEvent(boxEdit(), &tab));
 }
 
-TEST_F(FurnitureListTest, AFoundNameIsShownAtItsPlaceInTheCompanyOrder) {
+TEST_F(ChromeListTest, AFoundNameIsShownAtItsPlaceInTheCompanyOrder) {
     openPeople("COMPANY_T");
     makeTopBar();
     QTest::keyClicks(boxEdit(), QStringLiteral("smal"));
@@ -176,7 +176,7 @@ TEST_F(FurnitureListTest, AFoundNameIsShownAtItsPlaceInTheCompanyOrder) {
     EXPECT_EQ(db::D4TAG_SELECTED(app_->contactFile.data), app_->contactFile.sortTagHandle);
 }
 
-TEST_F(FurnitureListTest, NumberChoiceBoxesStayExclusiveAndAreKeptPerFile) {
+TEST_F(ChromeListTest, NumberChoiceBoxesStayExclusiveAndAreKeptPerFile) {
     openPeople();
     makeTopBar();
     QCheckBox* business = bar_->numberBox(kBusinessBox);
@@ -229,7 +229,7 @@ TEST_F(FurnitureListTest, NumberChoiceBoxesStayExclusiveAndAreKeptPerFile) {
     EXPECT_EQ(bar_->speedBox()->itemText(1), QStringLiteral("MIL"));
 }
 
-TEST_F(FurnitureListTest, HistoryIsStoredInTheFilesCodePage) {
+TEST_F(ChromeListTest, HistoryIsStoredInTheFilesCodePage) {
     openPeople();
     makeTopBar();
     // Windows-1252 holds U+0160 and U+20AC at 0x8A and 0x80, where Latin-1 has none.
@@ -248,7 +248,7 @@ TEST_F(FurnitureListTest, HistoryIsStoredInTheFilesCodePage) {
     EXPECT_EQ(search_->history(), typed);
 }
 
-TEST_F(FurnitureListTest, DialAndDeleteButtons) {
+TEST_F(ChromeListTest, DialAndDeleteButtons) {
     openPeople();
     makeTopBar();
     std::vector<std::pair<int, long>> sent;
@@ -286,7 +286,7 @@ TEST_F(FurnitureListTest, DialAndDeleteButtons) {
     EXPECT_EQ(bar_->button(kAddButton)->shownPicture(), QStringLiteral("ADDO"));
 }
 
-TEST_F(FurnitureListTest, AlphabetClicksJumpAndExtendTheSearch) {
+TEST_F(ChromeListTest, AlphabetClicksJumpAndExtendTheSearch) {
     openPeople();
     QWidget main;
     main.resize(700, 400);
@@ -316,7 +316,7 @@ TEST_F(FurnitureListTest, AlphabetClicksJumpAndExtendTheSearch) {
     EXPECT_EQ(selectedRecord(), selected);
 }
 
-TEST_F(FurnitureListTest, DraggingAHeadingBorderResizesTheColumnAndKeepsTheList) {
+TEST_F(ChromeListTest, DraggingAHeadingBorderResizesTheColumnAndKeepsTheList) {
     openPeople();
     QWidget main;
     main.resize(700, 400);
@@ -397,7 +397,7 @@ TEST_F(FurnitureListTest, DraggingAHeadingBorderResizesTheColumnAndKeepsTheList)
 
 namespace {
 
-class FurnitureCommandsTest : public FurnitureListTest {
+class OptionsCommandsTest : public ChromeListTest {
   protected:
     void build() {
         openPeople();
@@ -406,7 +406,7 @@ class FurnitureCommandsTest : public FurnitureListTest {
         makeTopBar();
         heading_ = std::make_unique<ColumnHeading>(*app_, host_->columns(), *list_, &main_);
         alpha_ = std::make_unique<AlphabetBar>(*app_, &main_);
-        commands_ = std::make_unique<FurnitureCommands>(*app_, *list_, *heading_, *alpha_, *bar_);
+        commands_ = std::make_unique<OptionsCommands>(*app_, *list_, *heading_, *alpha_, *bar_);
         main_.show();
     }
     void saveDisplay(std::initializer_list<int> clicks) {
@@ -419,10 +419,10 @@ class FurnitureCommandsTest : public FurnitureListTest {
     QWidget main_;
     std::unique_ptr<ColumnHeading> heading_;
     std::unique_ptr<AlphabetBar> alpha_;
-    std::unique_ptr<FurnitureCommands> commands_;
+    std::unique_ptr<OptionsCommands> commands_;
 };
 
-TEST_F(FurnitureCommandsTest,
+TEST_F(OptionsCommandsTest,
        SavingDisplayOptionsResetsTheHorizontalPositionAndReloadsOnlyOnAScrollChange) {
     build();
     app_->settings.Scroll = 1;
@@ -447,7 +447,7 @@ TEST_F(FurnitureCommandsTest,
     EXPECT_FALSE(list_->horizontalBarVisible());
 }
 
-TEST_F(FurnitureCommandsTest, AlphabetSwitchShowsTheBarAndGrowsTheWindow) {
+TEST_F(OptionsCommandsTest, AlphabetSwitchShowsTheBarAndGrowsTheWindow) {
     build();
     saveDisplay({kAlphabetBox});
     EXPECT_EQ(app_->settings.Alpha, 1);
@@ -464,7 +464,7 @@ TEST_F(FurnitureCommandsTest, AlphabetSwitchShowsTheBarAndGrowsTheWindow) {
     EXPECT_EQ(main_.height(), 200);
 }
 
-TEST_F(FurnitureCommandsTest, ColourAndNumberChoiceCommands) {
+TEST_F(OptionsCommandsTest, ColourAndNumberChoiceCommands) {
     build();
     commands_->colourChooser = [](QWidget*, const QColor&) -> std::optional<QColor> {
         return QColor(10, 20, 30);
@@ -485,7 +485,7 @@ TEST_F(FurnitureCommandsTest, ColourAndNumberChoiceCommands) {
 
 namespace {
 
-TEST_F(FurnitureListTest, HeadingPaintsGroovesAndCaptionsWhereTheColumnEdgesAre) {
+TEST_F(ChromeListTest, HeadingPaintsGroovesAndCaptionsWhereTheColumnEdgesAre) {
     openPeople();
     QWidget main;
     main.resize(900, 400);
@@ -525,7 +525,7 @@ TEST_F(FurnitureListTest, HeadingPaintsGroovesAndCaptionsWhereTheColumnEdgesAre)
     EXPECT_FALSE(grooveAt(img, host_->columns().edges[2]));
 }
 
-TEST_F(FurnitureListTest, TopBarShowsItsPicturesAndFrame) {
+TEST_F(ChromeListTest, TopBarShowsItsPicturesAndFrame) {
     openPeople();
     makeTopBar();
     const QImage img = bar_->grab().toImage();

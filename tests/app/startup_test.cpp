@@ -1,6 +1,6 @@
 // Start-up and shutdown with real program processes (offscreen): instance numbers, the
 // stored window rectangles, the placement, the quit signals and the exit code.
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "core/menu_help.h"
+#include "app/menu_help.h"
 
 class QAction;
 class QMenu;

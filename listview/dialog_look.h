@@ -1,6 +1,6 @@
 #pragma once
-// Drawing shared by the window furniture and every dialog: the colours and pens the whole
-// program shares, the fonts of the furniture, the raised dialog frame and embossed text.
+// Drawing shared by the window chrome and every dialog: the colours and pens the whole
+// program shares, the fonts of the chrome, the raised dialog frame and embossed text.
 
 #include <QColor>
 #include <QFont>
@@ -17,7 +17,7 @@ inline const QColor kFrameLight(232, 232, 232);  // the raised frame's lit edges
 
 /// A font by the original's terms: `cellHeight` is the character cell height in pixels,
 /// `weight` 400 normal .. 700 bold. "MS Sans Serif" falls back to the system's sans serif.
-QFont FurnitureFont(const QString& family, int cellHeight, int weight);
+QFont ChromeFont(const QString& family, int cellHeight, int weight);
 
 /// The raised frame a dialog paints on its background: lit lines along the top and left,
 /// a four-pixel shadow along the bottom and right, a short shadow diagonal at the top-left

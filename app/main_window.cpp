@@ -1,4 +1,4 @@
-#include "core/main_window.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,14 +10,14 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
+#include "app/contact_commands.h"
+#include "app/dialog_help_hook.h"
+#include "app/main_layout.h"
+#include "app/menu_bar.h"
+#include "app/startup_contact.h"
 #include "core/app.h"
 #include "core/command_ids.h"
-#include "core/contact_commands.h"
 #include "core/contact_hooks.h"
-#include "core/dialog_help_hook.h"
-#include "core/main_layout.h"
-#include "core/menu_bar.h"
-#include "core/startup_contact.h"
 #include "platform/profile.h"
 #include "resources/resources_init.h"
 #include "resources/strings.h"
@@ -182,12 +182,12 @@ void MainWindow::registerBuiltInCommands() {
     if (children_.listOps)
         handlers_[cmd::DeleteRecord] = [this](long) { children_.listOps->DeleteSelectedRecord(); };
 
-    // Display options, colours, alphabet and the number choice: the window furniture.
-    if (children_.furnitureCommand) {
+    // Display options, colours, alphabet and the number choice: the window chrome.
+    if (children_.optionsCommand) {
         for (int id : {cmd::Display, cmd::Colors, cmd::ChangeAlphabet, cmd::NumberBusiness,
                        cmd::NumberResidence, cmd::NumberExt}) {
             handlers_[id] = [this, id](long) {
-                children_.furnitureCommand(id);
+                children_.optionsCommand(id);
                 // The new options may need another minimum size (scroll bar, alphabet bar).
                 if (id == cmd::Display || id == cmd::ChangeAlphabet)
                     applyDisplaySettings();

@@ -1,11 +1,11 @@
-#include "listview/furniture_paint.h"
+#include "listview/dialog_look.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace listview {
 
-QFont FurnitureFont(const QString& family, int cellHeight, int weight) {
+QFont ChromeFont(const QString& family, int cellHeight, int weight) {
     QFont f(family);
     f.setStyleHint(QFont::SansSerif);
     // The cell height includes the internal leading; the em size is about 13/16 of it.
@@ -42,7 +42,7 @@ void PaintEmbossedText(QPainter& p, const QRect& r, const QString& text) {
     p.save();
     // The font is the original's; where the local sans serif runs wider, it shrinks until
     // the text fits its pane.
-    QFont f = FurnitureFont(QStringLiteral("MS Sans Serif"), 16, 700);
+    QFont f = ChromeFont(QStringLiteral("MS Sans Serif"), 16, 700);
     while (f.pixelSize() > 9 && QFontMetrics(f).horizontalAdvance(text) > r.width() - 7) {
         f.setPixelSize(f.pixelSize() - 1);
     }

@@ -1,4 +1,4 @@
-#include "core/quit_signals.h"
+#include "app/quit_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

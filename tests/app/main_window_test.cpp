@@ -1,6 +1,6 @@
 // The main window on real widgets (offscreen): its menu, command routing, menu help and
 // help mode, the dial command, closing and the stored rectangle.
-#include "core/main_window.h"
+#include "app/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <filesystem>
 #include <set>
 
+#include "app/menu_bar.h"
 #include "core/app.h"
 #include "core/command_ids.h"
-#include "core/menu_bar.h"
 #include "platform/help_viewer.h"
 #include "platform/profile.h"
 #include "tests/support/scripted_ui.h"
@@ -550,14 +550,14 @@ TEST_F(MainWindowTest, TopBarEntriesAreGreyedUntilTheTopBarServesThem) {
 }
 
 TEST_F(MainWindowTest, DisplayAndAlphabetCommandsApplyTheNewMinimumSize) {
-    // The furniture's dialogs store the new options; the window then needs the minimum
+    // The chrome's dialogs store the new options; the window then needs the minimum
     // size of those options (220 px high with the scroll bar and the alphabet bar).
     app_.settings.Scroll = 1;
     app_.settings.Alpha = 0;
     std::vector<int> served;
     app_.createMainChildren = [&](App&, QWidget* parent) {
         MainChildren c = makeChildren(parent);
-        c.furnitureCommand = [&](int id) {
+        c.optionsCommand = [&](int id) {
             served.push_back(id);
             app_.settings.Alpha = id == cmd::Display ? 1 : 0;
             return true;

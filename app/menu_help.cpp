@@ -1,4 +1,4 @@
-#include "core/menu_help.h"
+#include "app/menu_help.h"
 
 #include "core/command_ids.h"
 

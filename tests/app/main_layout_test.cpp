@@ -1,9 +1,9 @@
 // Geometry of the main window's children and the smallest window size.
-#include "core/main_layout.h"
+#include "app/main_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "core/menu_help.h"
+#include "app/menu_help.h"
 
 using namespace tv;
 

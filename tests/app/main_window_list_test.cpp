@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/main_window.h"
 #include "core/app.h"
 #include "core/command_ids.h"
 #include "core/data_file_lifecycle.h"
-#include "core/main_window.h"
 #include "core/record_store.h"
 #include "listview/create_main_children.h"
 #include "platform/profile.h"

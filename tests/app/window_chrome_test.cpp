@@ -1,4 +1,4 @@
-// The furniture inside the real main window over a real contact file, offscreen: a click
+// The window chrome inside the real main window over a real contact file, offscreen: a click
 // on a sortable caption of the heading sorts the list through the main window's sort
 // command, a phone caption does nothing, and the number-choice commands (F5-F7) reach
 // the top bar's check boxes.
@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/main_window.h"
+#include "app/menu_bar.h"
 #include "core/app.h"
 #include "core/command_ids.h"
 #include "core/data_file_lifecycle.h"
-#include "core/main_window.h"
-#include "core/menu_bar.h"
 #include "core/record_store.h"
 #include "listview/column_heading.h"
 #include "listview/create_main_children.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-class FurnitureWindowTest : public ::testing::Test {
+class WindowChromeTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::remove(testenv::settingsDir() / "TVPX.INI");
@@ -68,7 +68,7 @@ class FurnitureWindowTest : public ::testing::Test {
     std::unique_ptr<tv::MainWindow> window_;
 };
 
-TEST_F(FurnitureWindowTest, TheRecordCountIsShownFromTheStart) {
+TEST_F(WindowChromeTest, TheRecordCountIsShownFromTheStart) {
     // Showing, activating and laying out the window run the clock update.
     EXPECT_EQ(app_.statusText, QStringLiteral("Total number of records. 60"));
     app_.statusText = QStringLiteral("Choose the display options");  // menu help
@@ -77,7 +77,7 @@ TEST_F(FurnitureWindowTest, TheRecordCountIsShownFromTheStart) {
     EXPECT_EQ(app_.statusText, QStringLiteral("Total number of records. 60"));
 }
 
-TEST_F(FurnitureWindowTest, ClickingTheCompanyCaptionSortsByCompany) {
+TEST_F(WindowChromeTest, ClickingTheCompanyCaptionSortsByCompany) {
     ASSERT_GT(list().rowCount(), 5);
     EXPECT_EQ(list().RecordOfRow(0), 1);  // by name: Name00 first
     // Business Ph. (column 6) has no tag: nothing happens.
@@ -95,7 +95,7 @@ TEST_F(FurnitureWindowTest, ClickingTheCompanyCaptionSortsByCompany) {
     EXPECT_EQ(list().RecordOfRow(0), 1);
 }
 
-TEST_F(FurnitureWindowTest, MenuEntriesFollowTheTopBarsCommands) {
+TEST_F(WindowChromeTest, MenuEntriesFollowTheTopBarsCommands) {
     QAction* add = window_->menus().action(cmd::AddRecord);
     ASSERT_NE(add, nullptr);
     EXPECT_FALSE(add->isEnabled());  // nothing adds records yet
@@ -109,7 +109,7 @@ TEST_F(FurnitureWindowTest, MenuEntriesFollowTheTopBarsCommands) {
     EXPECT_FALSE(window_->WNDPROC(cmd::AddRecord));
 }
 
-TEST_F(FurnitureWindowTest, NumberChoiceCommandsReachTheCheckBoxes) {
+TEST_F(WindowChromeTest, NumberChoiceCommandsReachTheCheckBoxes) {
     listview::TopBar& bar = topBar();
     EXPECT_TRUE(window_->WNDPROC(112));  // F6: Residence
     EXPECT_FALSE(bar.numberBox(listview::kBusinessBox)->isChecked());

@@ -1,7 +1,7 @@
 // The program's entry point.
 #include <QApplication>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "listview/create_main_children.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's commands that the window furniture serves: the display options
+// The main window's commands that the window chrome serves: the display options
 // (4050), the list colour (4075), the alphabet change (532) and the number choice
 // (111-113), with what each does to the list, the heading, the bars and the layout.
 
@@ -25,11 +25,11 @@ inline constexpr int kDisplayCommand = 4050;
 inline constexpr int kColorsCommand = 4075;
 inline constexpr int kChangeAlphabetCommand = 532;
 
-class FurnitureCommands {
+class OptionsCommands {
   public:
     /// Every reference must outlive the object.
-    FurnitureCommands(tv::App& app, RecordList& list, ColumnHeading& heading, AlphabetBar& alpha,
-                      TopBar& topBar);
+    OptionsCommands(tv::App& app, RecordList& list, ColumnHeading& heading, AlphabetBar& alpha,
+                    TopBar& topBar);
 
     /// Serves `command` when it is one of the above (opening its dialog modally); false for
     /// any other command.

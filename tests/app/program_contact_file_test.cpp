@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/startup.h"
 #include "core/app.h"
 #include "core/contact_schema.h"
-#include "core/startup.h"
 #include "resources/strings.h"
 #include "tests/support/test_env.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/menu_help.h"
 #include "core/main_children.h"
-#include "core/menu_help.h"
 
 class QTimer;
 
