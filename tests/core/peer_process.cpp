@@ -6,10 +6,36 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/support/test_env.h"
 
 namespace testenv {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The peer program another user can run: the build tree may sit in a directory only its owner
+// can enter (a clone under a private home or `mktemp -d`), so for another user the program is
+// copied into the test directory, whose way down the test opens to others.
+std::string peerProgramFor(int uid) {
+    const fs::path built = buildPath("contact_peer");
+    if (uid < 0)
+        return built.string();
+    const fs::path copy = testDir() / "peer-bin" / "contact_peer";
+    std::error_code ec;
+    fs::create_directories(copy.parent_path(), ec);
+    fs::copy_file(built, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        std::abort();
+    const auto rx = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                    fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(copy.parent_path(), rx);
+    fs::permissions(copy, rx);
+    return copy.string();
+}
+
+}  // namespace
 
 PeerProcess::PeerProcess(const std::vector<std::string>& args, int uid, int gid) {
     signal(SIGPIPE, SIG_IGN);  // a peer that ended makes send() fail, not the test die
@@ -19,7 +45,7 @@ PeerProcess::PeerProcess(const std::vector<std::string>& args, int uid, int gid)
     // from ever seeing the end of its input.
     if (pipe2(toPeer, O_CLOEXEC) != 0 || pipe2(fromPeer, O_CLOEXEC) != 0)
         std::abort();
-    const std::string program = buildPath("contact_peer").string();
+    const std::string program = peerProgramFor(uid);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)

@@ -5,7 +5,7 @@ foreach(name expression_test index_test index_interop_test index_hostile_test re
     add_executable(engine_${name} ${name}.cpp)
     target_link_libraries(engine_${name} PRIVATE engine_test_support)
     add_dependencies(engine_${name} engine_peer tvdb)
-    gtest_discover_tests(engine_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    gtest_discover_tests(engine_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS engine)
   endif()
 endforeach()
 
