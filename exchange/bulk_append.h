@@ -3,7 +3,7 @@
 // sequential writer. The records become part of the file only when finish() succeeds; the
 // index is not touched (the caller packs the file afterwards to index them).
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace tv::exchange {
 

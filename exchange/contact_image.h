@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace tv::exchange {
 

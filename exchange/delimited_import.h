@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "exchange/import_fields.h"
 
 namespace tv::exchange {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "exchange/delimited_import.h"
 #include "tests/core/contact_fixture.h"
 #include "tests/exchange/exchange_support.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace testenv {
 
