@@ -3,7 +3,7 @@
 // its production index. Creating the log and rebuilding its index both use these lists,
 // and the viewer and the report address the fields by the positions below.
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace tv {
 

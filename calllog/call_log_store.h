@@ -10,7 +10,7 @@
 #include <string>
 
 #include "calllog/call_entry.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace tv {
 

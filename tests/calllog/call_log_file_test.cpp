@@ -12,7 +12,7 @@
 #include "calllog/call_log.h"
 #include "calllog/call_log_schema.h"
 #include "calllog/call_log_store.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/calllog/log_fixture.h"
 #include "tests/support/test_env.h"
 

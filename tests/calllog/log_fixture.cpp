@@ -5,7 +5,7 @@
 
 #include "calllog/call_log.h"
 #include "calllog/call_log_store.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/support/test_env.h"
 
 namespace logtest {

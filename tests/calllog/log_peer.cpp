@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calllog/call_log.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace {
 
