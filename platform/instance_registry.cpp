@@ -173,4 +173,9 @@ bool InstanceRegistration::othersRunning() const {
     return false;
 }
 
+int RunningInstanceCount(const QString& settingsDir) {
+    LockedRegistry reg(registryFileFor(settingsDir));
+    return static_cast<int>(reg.readRunning().size());
+}
+
 }  // namespace platform

@@ -38,4 +38,8 @@ class InstanceRegistration {
     int number_ = 0;
 };
 
+/// The number of program instances running now for the settings directory `settingsDir`
+/// (the calling process included when it registered).
+int RunningInstanceCount(const QString& settingsDir);
+
 }  // namespace platform
