@@ -3,7 +3,7 @@
 #include <string.h>
 #include <cstring>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 
 namespace records {
 

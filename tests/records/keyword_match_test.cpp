@@ -1,7 +1,7 @@
 // The extended search's record test on a real contact file, and the keyword history.
 #include <gtest/gtest.h>
 
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "core/settings.h"
 #include "platform/profile.h"
 #include "records/keyword_history.h"

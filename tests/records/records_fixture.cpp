@@ -5,7 +5,7 @@
 #include "core/contact_record.h"
 #include "core/contact_schema.h"
 #include "core/data_file_lifecycle.h"
-#include "core/dbengine.h"
+#include "engine/dbengine.h"
 #include "tests/support/test_env.h"
 
 namespace testenv {
