@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cstring>
 
+#include "engine/byte_order.h"
 #include "platform/paths.h"
 
 namespace tv {
@@ -30,26 +31,12 @@ std::string getText(const char* slot, std::size_t size) {
     return std::string(slot, strnlen(slot, size));
 }
 
-void put16(char* p, std::uint16_t v) {
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>(v >> 8);
+// Column edges are signed (a column may start left of the list's edge).
+void putSigned32(char* p, std::int32_t v) {
+    db::putLe32(p, static_cast<std::uint32_t>(v));
 }
-
-void put32(char* p, std::int32_t v) {
-    auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
-std::uint16_t get16(const char* p) {
-    auto b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-std::int32_t get32(const char* p) {
-    auto b = reinterpret_cast<const unsigned char*>(p);
-    std::uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
-    return static_cast<std::int32_t>(u);
+std::int32_t getSigned32(const char* p) {
+    return static_cast<std::int32_t>(db::getLe32(p));
 }
 
 // Paths are compared as the user sees them, without regard to letter case.
@@ -89,15 +76,15 @@ std::array<char, kFileStateRecordSize> EncodeFileState(const std::string& dataPa
     std::array<char, kFileStateRecordSize> r{};
     putText(r.data(), kPathSlot, dataPath);
     for (int i = 0; i < kListColumns; ++i) {
-        put32(r.data() + kOffColumns + 4 * i, s.columns.edges[i]);
-        put16(r.data() + kOffFlags + 2 * i, s.columns.dragMarks[i]);
-        put16(r.data() + kOffFields + 2 * i, s.columns.choices[i]);
+        putSigned32(r.data() + kOffColumns + 4 * i, s.columns.edges[i]);
+        db::putLe16(r.data() + kOffFlags + 2 * i, s.columns.dragMarks[i]);
+        db::putLe16(r.data() + kOffFields + 2 * i, s.columns.choices[i]);
     }
     putText(r.data() + kOffSpeedTag, kTagSlot, s.speedTag);
     putText(r.data() + kOffSortTag, kTagSlot, s.sortTag);
-    put16(r.data() + kOffNumbers, s.numberBusiness);
-    put16(r.data() + kOffNumbers + 2, s.numberResidence);
-    put16(r.data() + kOffNumbers + 4, s.numberExt);
+    db::putLe16(r.data() + kOffNumbers, s.numberBusiness);
+    db::putLe16(r.data() + kOffNumbers + 2, s.numberResidence);
+    db::putLe16(r.data() + kOffNumbers + 4, s.numberExt);
     for (std::size_t i = 0; i < s.history.size() && i < kHistoryEntries; ++i) {
         if (s.history[i].empty())
             break;
@@ -109,18 +96,18 @@ std::array<char, kFileStateRecordSize> EncodeFileState(const std::string& dataPa
 void DecodeFileState(const char* r, std::string& dataPath, FileViewState& s) {
     dataPath = getText(r, kPathSlot);
     for (int i = 0; i < kListColumns; ++i) {
-        s.columns.edges[i] = get32(r + kOffColumns + 4 * i);
-        s.columns.dragMarks[i] = get16(r + kOffFlags + 2 * i);
+        s.columns.edges[i] = getSigned32(r + kOffColumns + 4 * i);
+        s.columns.dragMarks[i] = db::getLe16(r + kOffFlags + 2 * i);
         // A column can only show one of the 13 list fields; anything else (a damaged
         // record) falls back to that column's default rather than reach past the list.
-        std::uint16_t field = get16(r + kOffFields + 2 * i);
+        std::uint16_t field = db::getLe16(r + kOffFields + 2 * i);
         s.columns.choices[i] = field < 13 ? field : ColumnConfig{}.choices[i];
     }
     s.speedTag = getText(r + kOffSpeedTag, kTagSlot);
     s.sortTag = getText(r + kOffSortTag, kTagSlot);
-    s.numberBusiness = get16(r + kOffNumbers);
-    s.numberResidence = get16(r + kOffNumbers + 2);
-    s.numberExt = get16(r + kOffNumbers + 4);
+    s.numberBusiness = db::getLe16(r + kOffNumbers);
+    s.numberResidence = db::getLe16(r + kOffNumbers + 2);
+    s.numberExt = db::getLe16(r + kOffNumbers + 4);
     s.history.clear();
     for (int i = 0; i < kHistoryEntries; ++i) {
         std::string h = getText(r + kOffHistory + kHistorySlot * i, kHistorySlot);

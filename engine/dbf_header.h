@@ -62,10 +62,4 @@ std::vector<uint8_t> buildHeader(DbfHeader& h);
 /// Sets h's date to today (local time).
 void stampToday(DbfHeader& h);
 
-/// Little-endian 32- and 16-bit values, as every .DBF number is stored.
-uint32_t getLe32(const uint8_t* p);
-uint16_t getLe16(const uint8_t* p);
-void putLe32(uint8_t* p, uint32_t v);
-void putLe16(uint8_t* p, uint16_t v);
-
 }  // namespace db

@@ -12,9 +12,9 @@
 
 #include "engine/dbengine.h"
 #include "engine/file_io.h"
+#include "engine/mdx_btree.h"
 #include "engine/mdx_file.h"
 #include "engine/mdx_text.h"
-#include "engine/tag4.h"
 
 namespace db::mdx {
 namespace {
@@ -184,12 +184,12 @@ void writeTree(TagBuild& b, int fd) {
         size_t take = (total - done) / (leaves - li);
         uint32_t unit = out.nextUnit();
         char* p = out.add();
-        put32(p, uint32_t(take));
+        putLe32(p + kPageCount, uint32_t(take));
         for (size_t i = 0; i < take; ++i) {
             const SortEntry& e = b.ents[done + i];
-            char* it = p + 8 + i * il;
-            put32(it, e.recno);
-            std::memcpy(it + 4, a + size_t(e.slot) * kl, kl);
+            char* it = p + itemOffset(il, uint32_t(i));
+            putLe32(it + kItemPointer, e.recno);
+            std::memcpy(it + kItemKey, a + size_t(e.slot) * kl, kl);
         }
         level.push_back({unit, take ? b.ents[done + take - 1].slot : 0});
         done += take;
@@ -205,13 +205,13 @@ void writeTree(TagBuild& b, int fd) {
             size_t take = (level.size() - at) / (groups - g);
             uint32_t unit = out.nextUnit();
             char* p = out.add();
-            put32(p, uint32_t(take - 1));
+            putLe32(p + kPageCount, uint32_t(take - 1));
             for (size_t i = 0; i + 1 < take; ++i) {
-                char* it = p + 8 + i * il;
-                put32(it, level[at + i].unit);
-                std::memcpy(it + 4, a + size_t(level[at + i].slot) * kl, kl);
+                char* it = p + itemOffset(il, uint32_t(i));
+                putLe32(it + kItemPointer, level[at + i].unit);
+                std::memcpy(it + kItemKey, a + size_t(level[at + i].slot) * kl, kl);
             }
-            put32(p + 8 + (take - 1) * il, level[at + take - 1].unit);
+            putLe32(p + itemOffset(il, uint32_t(take - 1)), level[at + take - 1].unit);
             up.push_back({unit, level[at + take - 1].slot});
             at += take;
             if (!out.maybeFlush()) {
@@ -251,7 +251,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const std::string& path, const std::str
     char s[kHdrStateLen] = {};
     uint32_t counter = 0;
     if (preadAll(f->fd_, s, sizeof s, 0)) {
-        counter = get32(s + kHdrCounter);
+        counter = getLe32(s + kHdrCounter);
     }
     if (f->writeAll(tableName, defs, source, counter + 1, error) != 0) {
         return nullptr;
@@ -266,8 +266,9 @@ int MdxFile::rebuild(RecordSource& source, std::string& error) {
     std::vector<TagDef> d = defs();
     char h[kHdrStateLen] = {};
     preadAll(fd_, h, sizeof h, 0);
-    std::string tableName = cString(h + 4, 16);
-    int rc = writeAll(tableName, d, source, std::max(counter_, get32(h + kHdrCounter)) + 1, error);
+    std::string tableName = cString(h + kHdrTableName, kHdrTableNameLen);
+    int rc =
+        writeAll(tableName, d, source, std::max(counter_, getLe32(h + kHdrCounter)) + 1, error);
     if (rc) {
         return rc;
     }
@@ -280,17 +281,18 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
     cache_.clear();
     // 1. The header first, marked "update under way": a crash from here on is seen at open.
     std::vector<char> h(kHeaderUnits * kUnit, '\0');
-    h[0] = 2;
-    putDate(&h[1]);
-    std::memcpy(&h[4], tableName.data(), std::min<size_t>(tableName.size(), 16));
-    put16(&h[20], kUnitsPerPage);
-    put16(&h[22], kPage);
-    h[24] = 1;
-    h[25] = 48;
-    h[26] = kTagEntryLen;
-    put16(&h[kHdrTagsUsed], uint16_t(defs.size()));
+    h[kHdrVersion] = 2;
+    putDate(&h[kHdrCreated]);
+    std::memcpy(&h[kHdrTableName], tableName.data(),
+                std::min<size_t>(tableName.size(), kHdrTableNameLen));
+    putLe16(&h[kHdrBlockUnits], kUnitsPerPage);
+    putLe16(&h[kHdrBlockBytes], kPage);
+    h[kHdrProduction] = 1;
+    h[kHdrTagSlots] = 48;
+    h[kHdrTagEntryLen] = kTagEntryLen;
+    putLe16(&h[kHdrTagsUsed], uint16_t(defs.size()));
     putDate(&h[kHdrUpdated]);
-    put32(&h[kHdrCounter], counter);
+    putLe32(&h[kHdrCounter], counter);
     h[kHdrMark] = 1;
     if (!pwriteAll(fd_, h.data(), kHdrStateLen, 0) || ::ftruncate(fd_, off_t(h.size())) != 0) {
         error = where + "cannot be written: " + std::strerror(errno);
@@ -326,13 +328,13 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
             return b.rc;
         }
         std::vector<char> th(kPage, '\0');
-        put32(&th[kTagRoot], b.root);
+        putLe32(&th[kTagRoot], b.root);
         th[kTagFormat] = static_cast<char>((d.descending ? kFormatDescending : 0) |
                                            (d.unique ? kFormatUnique : 0));
         th[kTagKeyType] = b.keyType;
-        put16(&th[kTagKeyLen], uint16_t(b.keyLen));
-        put16(&th[kTagMaxKeys], uint16_t(b.maxKeys));
-        put16(&th[kTagItemLen], uint16_t(b.itemLen));
+        putLe16(&th[kTagKeyLen], uint16_t(b.keyLen));
+        putLe16(&th[kTagMaxKeys], uint16_t(b.maxKeys));
+        putLe16(&th[kTagItemLen], uint16_t(b.itemLen));
         th[kTagUnique] = d.unique ? 1 : 0;
         std::memcpy(&th[kTagKeyExpr], d.key.data(), d.key.size());
         if (!d.filter.empty()) {
@@ -342,11 +344,11 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
         headers.push_back(std::move(th));
 
         char* e = &h[kTagTableAt + ti * kTagEntryLen];
-        put32(e, kHeaderUnits + uint32_t(ti) * kUnitsPerPage);
-        std::memcpy(e + 4, d.name.data(), std::min<size_t>(d.name.size(), 10));
-        e[15] = headers.back()[kTagFormat];
-        e[19] = 2;
-        e[20] = b.keyType;
+        putLe32(e + kEntryHeader, kHeaderUnits + uint32_t(ti) * kUnitsPerPage);
+        std::memcpy(e + kEntryName, d.name.data(), std::min<size_t>(d.name.size(), 10));
+        e[kEntryFormat] = headers.back()[kTagFormat];
+        e[kEntryReserved] = 2;
+        e[kEntryKeyType] = b.keyType;
     }
     units_ = next;
     // Tag entries also form a binary search tree of their names (left, right, parent;
@@ -355,17 +357,17 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
         size_t at = 0;
         for (;;) {
             char* node = &h[kTagTableAt + at * kTagEntryLen];
-            int side = defs[i].name < defs[at].name ? 16 : 17;
+            unsigned side = defs[i].name < defs[at].name ? kEntryLeft : kEntryRight;
             if (node[side] == 0) {
                 node[side] = static_cast<char>(i + 1);
-                h[kTagTableAt + i * kTagEntryLen + 18] = static_cast<char>(at + 1);
+                h[kTagTableAt + i * kTagEntryLen + kEntryParent] = static_cast<char>(at + 1);
                 break;
             }
             at = static_cast<unsigned char>(node[side]) - 1;
         }
     }
     for (size_t ti = 0; ti < headers.size(); ++ti) {
-        put32(&headers[ti][kTagUnits], units_);
+        putLe32(&headers[ti][kTagUnits], units_);
         if (!pwriteAll(fd_, headers[ti].data(), kPage,
                        off_t(kHeaderUnits + ti * kUnitsPerPage) * kUnit)) {
             error = where + "cannot be written: " + std::strerror(errno);
@@ -378,8 +380,8 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
     recCount_ = uint32_t(std::max<long>(0, count));
     firstFree_ = 0;
     freeCount_ = 0;
-    put32(&h[kHdrUnits], units_);
-    put32(&h[kHdrRecCount], recCount_);
+    putLe32(&h[kHdrUnits], units_);
+    putLe32(&h[kHdrRecCount], recCount_);
     h[kHdrMark] = 0;
     if (!pwriteAll(fd_, h.data(), h.size(), 0)) {
         error = where + "cannot be written: " + std::strerror(errno);

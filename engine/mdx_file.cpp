@@ -13,8 +13,8 @@
 #include "engine/dbengine.h"
 #include "engine/file_io.h"
 #include "engine/lock_set.h"
+#include "engine/mdx_btree.h"
 #include "engine/mdx_text.h"
-#include "engine/tag4.h"
 
 namespace db::mdx {
 namespace {
@@ -117,14 +117,14 @@ std::vector<TagDef> MdxFile::readDefs(const std::string& path, std::string& erro
     std::vector<char> h(kHeaderUnits * kUnit);
     std::vector<char> th(kPage);
     bool ok = ::fstat(fd, &st) == 0 && preadAll(fd, h.data(), h.size(), 0);
-    unsigned ntags = ok ? get16(&h[kHdrTagsUsed]) : 0;
+    unsigned ntags = ok ? getLe16(&h[kHdrTagsUsed]) : 0;
     if (!ok || ntags == 0 || ntags > kMaxTags) {
         error = "the tag table of " + path + " cannot be read";
         ok = false;
     }
     for (unsigned i = 0; ok && i < ntags; ++i) {
         const char* e = &h[kTagTableAt + i * kTagEntryLen];
-        uint32_t hu = get32(e);
+        uint32_t hu = getLe32(e + kEntryHeader);
         if (uint64_t(hu) * kUnit + kPage > uint64_t(st.st_size) ||
             !preadAll(fd, th.data(), kPage, off_t(hu) * kUnit)) {
             error = "a tag header of " + path + " lies outside the file";
@@ -132,7 +132,7 @@ std::vector<TagDef> MdxFile::readDefs(const std::string& path, std::string& erro
             break;
         }
         TagDef def;
-        def.name = cString(e + 4, 11);
+        def.name = cString(e + kEntryName, kEntryNameLen);
         def.key = cString(&th[kTagKeyExpr], kTagHasFor - kTagKeyExpr);
         if (th[kTagHasFor] != 0) {
             def.filter = cString(&th[kTagForExpr], kPage - kTagForExpr);
@@ -165,22 +165,23 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
         error = where + "header cannot be read";
         return e4index;
     }
-    if (h[0] != 2 && h[0] != 3) {
+    if (h[kHdrVersion] != 2 && h[kHdrVersion] != 3) {
         error = where + "not a dBase IV production index (version " +
-                std::to_string(static_cast<unsigned char>(h[0])) + ")";
+                std::to_string(static_cast<unsigned char>(h[kHdrVersion])) + ")";
         return e4index;
     }
-    if (get16(&h[20]) != kUnitsPerPage || get16(&h[22]) != kPage) {
-        error = where + "block size " + std::to_string(get16(&h[22])) + " is not supported (1024)";
+    if (getLe16(&h[kHdrBlockUnits]) != kUnitsPerPage || getLe16(&h[kHdrBlockBytes]) != kPage) {
+        error = where + "block size " + std::to_string(getLe16(&h[kHdrBlockBytes])) +
+                " is not supported (1024)";
         return e4index;
     }
-    if (static_cast<unsigned char>(h[26]) != kTagEntryLen) {
+    if (static_cast<unsigned char>(h[kHdrTagEntryLen]) != kTagEntryLen) {
         error = where + "tag table entries of " +
-                std::to_string(static_cast<unsigned char>(h[26])) + " bytes";
+                std::to_string(static_cast<unsigned char>(h[kHdrTagEntryLen])) + " bytes";
         return e4index;
     }
-    unsigned ntags = get16(&h[kHdrTagsUsed]);
-    units_ = get32(&h[kHdrUnits]);
+    unsigned ntags = getLe16(&h[kHdrTagsUsed]);
+    units_ = getLe32(&h[kHdrUnits]);
     if (ntags > kMaxTags) {
         error = where + std::to_string(ntags) + " tags (at most " + std::to_string(kMaxTags) + ")";
         return e4index;
@@ -190,11 +191,11 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
                 " blocks of 512 bytes but the file has " + std::to_string(st.st_size / kUnit);
         return e4index;
     }
-    counter_ = get32(&h[kHdrCounter]);
+    counter_ = getLe32(&h[kHdrCounter]);
     mark_ = h[kHdrMark] != 0;
-    recCount_ = get32(&h[kHdrRecCount]);
-    firstFree_ = get32(&h[kHdrFirstFree]);
-    freeCount_ = get32(&h[kHdrFreeCount]);
+    recCount_ = getLe32(&h[kHdrRecCount]);
+    firstFree_ = getLe32(&h[kHdrFirstFree]);
+    freeCount_ = getLe32(&h[kHdrFreeCount]);
     if (firstFree_ != 0 && (firstFree_ < kHeaderUnits || firstFree_ + kUnitsPerPage > units_)) {
         firstFree_ = 0;  // a free list we cannot trust is dropped; its pages are only lost space
         freeCount_ = 0;
@@ -205,8 +206,8 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
     std::vector<char> th(kPage);
     for (unsigned i = 0; i < ntags; ++i) {
         const char* e = &h[kTagTableAt + i * kTagEntryLen];
-        uint32_t hu = get32(e);
-        std::string name = cString(e + 4, 11);
+        uint32_t hu = getLe32(e + kEntryHeader);
+        std::string name = cString(e + kEntryName, kEntryNameLen);
         while (!name.empty() && name.back() == ' ') {
             name.pop_back();
         }
@@ -240,18 +241,18 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
                 return e4index;
             }
         }
-        unsigned keyLen = get16(&th[kTagKeyLen]);
-        unsigned itemLen = get16(&th[kTagItemLen]);
+        unsigned keyLen = getLe16(&th[kTagKeyLen]);
+        unsigned itemLen = getLe16(&th[kTagItemLen]);
         auto tag = std::make_unique<Tag4>(*this, def, std::move(key), std::move(filter));
         if (keyLen != tag->keyLen() || itemLen != tag->itemLen() ||
-            get16(&th[kTagMaxKeys]) != tag->maxKeys() || th[kTagKeyType] != tag->keyType()) {
+            getLe16(&th[kTagMaxKeys]) != tag->maxKeys() || th[kTagKeyType] != tag->keyType()) {
             error = where + "tag " + name + " key layout (length " + std::to_string(keyLen) +
                     ", type " + std::string(1, th[kTagKeyType] ? th[kTagKeyType] : '?') +
                     ") does not match its expression " + def.key;
             return e4index;
         }
         tag->headerUnit = hu;
-        tag->root = get32(&th[kTagRoot]);
+        tag->root = getLe32(&th[kTagRoot]);
         if (tag->root < kHeaderUnits || tag->root + kUnitsPerPage > units_) {
             error = where + "tag " + name + " root page is outside the file";
             return e4index;
@@ -289,10 +290,10 @@ int MdxFile::refresh(std::string& error) {
         error = "index " + path_ + ": header cannot be read";
         return e4index;
     }
-    uint32_t counter = get32(s + kHdrCounter);
+    uint32_t counter = getLe32(s + kHdrCounter);
     mark_ = s[kHdrMark] != 0;
-    recCount_ = get32(s + kHdrRecCount);
-    if (counter == counter_ && get32(s + kHdrUnits) == units_) {
+    recCount_ = getLe32(s + kHdrRecCount);
+    if (counter == counter_ && getLe32(s + kHdrUnits) == units_) {
         return 0;
     }
     // Someone changed the file: forget every page and re-read the shape.
@@ -305,13 +306,13 @@ int MdxFile::writeState(std::string& error) {
         error = "index " + path_ + ": header cannot be read";
         return e4index;
     }
-    put32(s + kHdrUnits, units_);
-    put32(s + kHdrFirstFree, firstFree_);
-    put32(s + kHdrFreeCount, freeCount_);
+    putLe32(s + kHdrUnits, units_);
+    putLe32(s + kHdrFirstFree, firstFree_);
+    putLe32(s + kHdrFreeCount, freeCount_);
     putDate(s + kHdrUpdated);
-    put32(s + kHdrCounter, counter_);
+    putLe32(s + kHdrCounter, counter_);
     s[kHdrMark] = mark_ ? 1 : 0;
-    put32(s + kHdrRecCount, recCount_);
+    putLe32(s + kHdrRecCount, recCount_);
     if (!pwriteAll(fd_, s, sizeof s, 0)) {
         error = "index " + path_ + ": header cannot be written: " + std::strerror(errno);
         return e4write;
@@ -341,7 +342,7 @@ bool MdxFile::unchangedSinceRefresh() {
     if (!preadAll(fd_, s, sizeof s, 0)) {
         return false;
     }
-    return get32(s + kHdrCounter) == counter_ && get32(s + kHdrUnits) == units_ &&
+    return getLe32(s + kHdrCounter) == counter_ && getLe32(s + kHdrUnits) == units_ &&
            s[kHdrMark] == 0 && !mark_;
 }
 
@@ -388,7 +389,7 @@ uint32_t MdxFile::allocPage(std::string& error) {
         const char* p = page(firstFree_, error);
         if (p) {
             uint32_t unit = firstFree_;
-            uint32_t next = get32(p + 4);
+            uint32_t next = getLe32(p + kPageFreeNext);
             firstFree_ = (next >= kHeaderUnits && next + kUnitsPerPage <= units_) ? next : 0;
             freeCount_ = freeCount_ > 0 ? freeCount_ - 1 : 0;
             return unit;
@@ -407,7 +408,7 @@ uint32_t MdxFile::allocPage(std::string& error) {
 
 int MdxFile::freePage(uint32_t unit, std::string& error) {
     std::vector<char> p(kPage, '\0');
-    put32(p.data() + 4, firstFree_);
+    putLe32(p.data() + kPageFreeNext, firstFree_);
     if (writePage(unit, p.data(), error)) {
         return e4write;
     }
@@ -418,7 +419,7 @@ int MdxFile::freePage(uint32_t unit, std::string& error) {
 
 int MdxFile::writeRoot(const Tag4& t, std::string& error) {
     char b[4];
-    put32(b, t.root);
+    putLe32(b, t.root);
     if (!pwriteAll(fd_, b, 4, off_t(t.headerUnit) * kUnit + kTagRoot)) {
         error = "index " + path_ + ": tag header cannot be written: " + std::strerror(errno);
         return e4write;

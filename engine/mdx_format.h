@@ -36,7 +36,7 @@
 //   588    FOR expression (NUL-terminated, up to 220 bytes)
 //
 // B-tree page:
-//   0-3    number of entries n              4-7    reserved (0)
+//   0-3    number of entries n              4-7    reserved (0; a free page: next free page)
 //   8 + i*itemLen: entry i = 4-byte pointer, then the key bytes
 //   Leaf page: the pointers are record numbers; the 4 bytes after entry n-1 are 0.
 //   Branch page: entry i points to child page i, and its key is the highest key of that
@@ -47,6 +47,8 @@
 
 #include <cstdint>
 #include <cstring>
+
+#include "engine/byte_order.h"
 
 namespace db::mdx {
 
@@ -66,6 +68,15 @@ inline constexpr unsigned kMaxExprLen = 219;
 inline constexpr unsigned kMaxDepth = 24;
 
 // header offsets
+inline constexpr unsigned kHdrVersion = 0;
+inline constexpr unsigned kHdrCreated = 1;
+inline constexpr unsigned kHdrTableName = 4;
+inline constexpr unsigned kHdrTableNameLen = 16;
+inline constexpr unsigned kHdrBlockUnits = 20;
+inline constexpr unsigned kHdrBlockBytes = 22;
+inline constexpr unsigned kHdrProduction = 24;
+inline constexpr unsigned kHdrTagSlots = 25;
+inline constexpr unsigned kHdrTagEntryLen = 26;
 inline constexpr unsigned kHdrTagsUsed = 28;
 inline constexpr unsigned kHdrUnits = 32;
 inline constexpr unsigned kHdrFirstFree = 36;
@@ -89,33 +100,41 @@ inline constexpr unsigned kTagKeyExpr = 24;
 inline constexpr unsigned kTagHasFor = 246;
 inline constexpr unsigned kTagForExpr = 588;
 
+// tag table entry offsets
+inline constexpr unsigned kEntryHeader = 0;
+inline constexpr unsigned kEntryName = 4;
+inline constexpr unsigned kEntryNameLen = 11;
+inline constexpr unsigned kEntryFormat = 15;
+inline constexpr unsigned kEntryLeft = 16;
+inline constexpr unsigned kEntryRight = 17;
+inline constexpr unsigned kEntryParent = 18;
+inline constexpr unsigned kEntryReserved = 19;
+inline constexpr unsigned kEntryKeyType = 20;
+
 inline constexpr uint8_t kFormatDescending = 0x08;
 inline constexpr uint8_t kFormatUnique = 0x40;
 
-inline uint32_t get32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
-}
-inline uint16_t get16(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return uint16_t(u[0] | u[1] << 8);
-}
-inline void put32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<char>(v >> (8 * i));
-    }
-}
-inline void put16(char* p, uint16_t v) {
-    p[0] = static_cast<char>(v);
-    p[1] = static_cast<char>(v >> 8);
+// B-tree page offsets
+inline constexpr unsigned kPageCount = 0;     // entries on the page (uint32)
+inline constexpr unsigned kPageFreeNext = 4;  // a free page: the next free page (0: none)
+inline constexpr unsigned kPageItems = 8;     // entry 0
+// entry offsets
+inline constexpr unsigned kItemPointer = 0;  // record number (leaf) or child page (branch)
+inline constexpr unsigned kItemKey = 4;      // the key bytes
+inline constexpr unsigned kPointerLen = 4;   // a record number or page pointer
+
+/// Offset of entry `i` in a page of entries `itemLen` bytes long; entry n (one past the
+/// last) is where a branch keeps its last child pointer.
+inline constexpr size_t itemOffset(unsigned itemLen, uint32_t i) {
+    return kPageItems + size_t(i) * itemLen;
 }
 
 /// Keys per page for a given item length: n items plus the trailing pointer must fit.
 inline unsigned keysPerPage(unsigned itemLen) {
-    return (kPage - 12) / itemLen;
+    return (kPage - kPageItems - kPointerLen) / itemLen;
 }
 inline unsigned itemLength(unsigned keyLen) {
-    return (keyLen + 4 + 3) / 4 * 4;
+    return (keyLen + kItemKey + 3) / 4 * 4;
 }
 
 }  // namespace db::mdx

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/byte_order.h"
 #include "engine/dbengine.h"
 #include "engine/dbf_header.h"
 #include "engine/file_io.h"

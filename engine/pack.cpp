@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/byte_order.h"
 #include "engine/code4_impl.h"
 #include "engine/dbengine.h"
 #include "engine/file_io.h"

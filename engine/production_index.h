@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/index_hooks.h"
+#include "engine/mdx_btree.h"
 #include "engine/mdx_file.h"
-#include "engine/tag4.h"
 
 namespace db {
 

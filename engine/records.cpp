@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/byte_order.h"
 #include "engine/code4_impl.h"
 #include "engine/dbengine.h"
 #include "engine/file_io.h"

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/byte_order.h"
 #include "engine/code4_impl.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/mdx_btree.h"
 #include "engine/mdx_file.h"
-#include "engine/tag4.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::vector<db::expr::FieldRef> fields{{"LNAME", 'C', 1, 31, 0},

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/byte_order.h"
 #include "engine/dbengine.h"
 #include "engine/dbf_header.h"
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) {
         return 0;
     }
-    size_t dbfSize = size_t(data[0] | data[1] << 8 | data[2] << 16 | uint32_t(data[3]) << 24);
+    size_t dbfSize = db::getLe32(data);
     data += 4;
     size -= 4;
     if (dbfSize > size) {

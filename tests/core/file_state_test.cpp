@@ -10,6 +10,7 @@
 #include "core/data_file_lifecycle.h"
 #include "core/file_state.h"
 #include "core/sort_order.h"
+#include "engine/byte_order.h"
 #include "tests/core/contact_fixture.h"
 #include "tests/core/peer_process.h"
 
@@ -24,12 +25,10 @@ std::string readAll(const fs::path& p) {
 }
 
 std::uint32_t le32(const std::string& b, std::size_t at) {
-    auto u = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(b[at + i])); };
-    return u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
+    return db::getLe32(b.data() + at);
 }
 std::uint16_t le16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      static_cast<unsigned char>(b[at + 1]) << 8);
+    return db::getLe16(b.data() + at);
 }
 // The NUL-terminated text in a slot, and whether the rest of the slot is zero.
 std::string slotText(const std::string& b, std::size_t at, std::size_t size, bool* restZero) {

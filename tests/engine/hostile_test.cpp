@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/byte_order.h"
 #include "engine/dbengine.h"
 #include "engine/dbf_header.h"
 #include "tests/engine/test_util.h"
@@ -18,14 +19,11 @@ namespace {
 
 using Bytes = std::string;
 
-void put16(Bytes& b, size_t at, unsigned v) {
-    b[at] = char(v & 0xFF);
-    b[at + 1] = char(v >> 8);
+void put16(Bytes& b, size_t at, uint16_t v) {
+    putLe16(b.data() + at, v);
 }
 void put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
-    }
+    putLe32(b.data() + at, v);
 }
 
 struct DbfCase {
@@ -65,7 +63,7 @@ TEST(Hostile, DamagedTableHeadersAreRefusedWithANegativeCodeAndText) {
         {"field without a name", [](Bytes& b) { std::memset(&b[32], 0, 11); }},
         {"no field list terminator",
          [](Bytes& b) {
-             size_t term = getLe16(reinterpret_cast<const uint8_t*>(b.data()) + 8) - 1;
+             size_t term = getLe16(b.data() + 8) - 1;
              b[term] = 'X';
          }},
         {"absurd field count",

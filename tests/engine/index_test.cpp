@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/byte_order.h"
 #include "engine/dbengine.h"
 #include "tests/engine/contact_fixture.h"
 #include "tests/engine/peer_process.h"
@@ -446,7 +447,7 @@ TEST(DamagedIndex, LoopingPagesGiveAnErrorNotAHang) {
     std::string mdx = path.substr(0, path.size() - 3) + "mdx";
     std::string b = enginetest::readFile(mdx);
     // NAME_T: its header page is unit 4; make the root's first child pointer the root itself
-    uint32_t root = uint8_t(b[2048]) | uint8_t(b[2049]) << 8 | uint8_t(b[2050]) << 16;
+    uint32_t root = db::getLe32(b.data() + 2048);
     size_t first = size_t(root) * 512 + 8;
     std::memcpy(&b[first], &b[2048], 4);
     enginetest::writeFile(mdx, b);

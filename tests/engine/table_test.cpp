@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/byte_order.h"
 #include "engine/dbengine.h"
 #include "engine/dbf_header.h"
 #include "tests/engine/test_util.h"
@@ -99,7 +100,7 @@ TEST(Table, HeaderKeepsVersionCountDateAndEndMarker) {
     EXPECT_EQ(uint8_t(readFile(memoTable)[0]), 0x8B);
     std::string dbt = readFile(tempPath("withmemo.dbt"));
     ASSERT_GE(dbt.size(), 1024u);
-    EXPECT_EQ(getLe16(reinterpret_cast<const uint8_t*>(dbt.data()) + 20), 512);
+    EXPECT_EQ(getLe16(dbt.data() + 20), 512);
     EXPECT_EQ(dbt.substr(512, 4), std::string("\xFF\xFF\x08\x00", 4));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/byte_order.h"
 #include "tests/engine/test_util.h"
 #include "tests/support/test_env.h"
 
@@ -91,7 +92,7 @@ TEST(TvdbIndex, CreateInfoDumpSeekQueryCheckReindex) {
     // damage one key in NAME_T's root page: check names the tag, reindex mends it
     std::string mdxPath = enginetest::tempPath("people.mdx").string();
     std::string b = enginetest::readFile(mdxPath);
-    uint32_t root = uint8_t(b[2048]) | uint8_t(b[2049]) << 8 | uint8_t(b[2050]) << 16;
+    uint32_t root = db::getLe32(b.data() + 2048);
     b[size_t(root) * 512 + 12] = 'Z';
     enginetest::writeFile(mdxPath, b);
     r = run(tvdb("check " + file));

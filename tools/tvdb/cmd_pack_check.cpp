@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/byte_order.h"
 #include "engine/companion.h"
 #include "engine/dbf_header.h"
 #include "engine/file_io.h"

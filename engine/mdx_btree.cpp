@@ -1,6 +1,6 @@
 // B-tree of one tag: search, cursor moves, insert with page splits, removal, position.
 
-#include "engine/tag4.h"
+#include "engine/mdx_btree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,22 +10,40 @@
 
 namespace db {
 
-using mdx::get32;
 using mdx::kPage;
-using mdx::put32;
 
 namespace {
 
-bool isBranch(const char* p, unsigned itemLen) {
-    size_t at = 8 + size_t(get32(p)) * itemLen;
-    return at + 4 <= kPage && get32(p + at) != 0;
+// Reading and writing the parts of a B-tree page (layout in mdx_format.h).
+uint32_t countOf(const char* p) {
+    return getLe32(p + mdx::kPageCount);
 }
-
+void setCount(char* p, uint32_t n) {
+    putLe32(p + mdx::kPageCount, n);
+}
 inline const char* itemAt(const char* p, unsigned itemLen, uint32_t i) {
-    return p + 8 + size_t(i) * itemLen;
+    return p + mdx::itemOffset(itemLen, i);
 }
 inline char* itemAt(char* p, unsigned itemLen, uint32_t i) {
-    return p + 8 + size_t(i) * itemLen;
+    return p + mdx::itemOffset(itemLen, i);
+}
+/// The record number (leaf) or child page (branch) of an entry.
+uint32_t pointerOf(const char* item) {
+    return getLe32(item + mdx::kItemPointer);
+}
+void setPointer(char* item, uint32_t v) {
+    putLe32(item + mdx::kItemPointer, v);
+}
+inline const char* keyIn(const char* item) {
+    return item + mdx::kItemKey;
+}
+inline char* keyIn(char* item) {
+    return item + mdx::kItemKey;
+}
+
+bool isBranch(const char* p, unsigned itemLen) {
+    size_t at = mdx::itemOffset(itemLen, countOf(p));
+    return at + mdx::kPointerLen <= kPage && pointerOf(p + at) != 0;
 }
 
 }  // namespace
@@ -104,9 +122,9 @@ const char* Tag4::readNode(uint32_t unit, std::string& error) const {
     if (!p) {
         return nullptr;
     }
-    if (get32(p) > maxKeys_) {
+    if (countOf(p) > maxKeys_) {
         error = "index tag " + def_.name + ": page " + std::to_string(unit) + " claims " +
-                std::to_string(get32(p)) + " entries (at most " + std::to_string(maxKeys_) + ")";
+                std::to_string(countOf(p)) + " entries (at most " + std::to_string(maxKeys_) + ")";
         return nullptr;
     }
     return p;
@@ -130,13 +148,13 @@ int Tag4::loadCurrent(std::string& error) {
         return e4index;
     }
     const char* it = itemAt(p, itemLen_, l.idx);
-    curRecno_ = get32(it);
+    curRecno_ = pointerOf(it);
     if (curRecno_ == 0) {
         on_ = false;
         error = "index tag " + def_.name + ": entry without a record number";
         return e4index;
     }
-    curKey_.assign(it + 4, keyLen_);
+    curKey_.assign(keyIn(it), keyLen_);
     on_ = true;
     return 0;
 }
@@ -147,11 +165,11 @@ int Tag4::descendEdge(uint32_t unit, bool leftmost, std::string& error) {
         if (!p) {
             return e4index;
         }
-        uint32_t n = get32(p);
+        uint32_t n = countOf(p);
         if (isBranch(p, itemLen_)) {
             uint32_t c = leftmost ? 0 : n;
             path_.push_back({unit, c, n + 1});
-            unit = get32(itemAt(p, itemLen_, c));
+            unit = pointerOf(itemAt(p, itemLen_, c));
             continue;
         }
         path_.push_back({unit, leftmost ? 0 : n, n});  // idx == count: after the last entry
@@ -186,7 +204,7 @@ int Tag4::descendChild(bool leftmost, std::string& error) {
     if (!p) {
         return e4index;
     }
-    return descendEdge(get32(itemAt(p, itemLen_, path_.back().idx)), leftmost, error);
+    return descendEdge(pointerOf(itemAt(p, itemLen_, path_.back().idx)), leftmost, error);
 }
 
 int Tag4::first(std::string& error) {
@@ -250,24 +268,24 @@ int Tag4::descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t rec
         if (!p) {
             return e4index;
         }
-        uint32_t n = get32(p);
+        uint32_t n = countOf(p);
         if (isBranch(p, itemLen_)) {
             uint32_t c = n;
             for (uint32_t i = 0; i < n; ++i) {
-                if (comparePrefix(itemAt(p, itemLen_, i) + 4, key, len) >= 0) {
+                if (comparePrefix(keyIn(itemAt(p, itemLen_, i)), key, len) >= 0) {
                     c = i;
                     break;
                 }
             }
             path_.push_back({unit, c, n + 1});
-            unit = get32(itemAt(p, itemLen_, c));
+            unit = pointerOf(itemAt(p, itemLen_, c));
             continue;
         }
         uint32_t i = 0;
         for (; i < n; ++i) {
             const char* it = itemAt(p, itemLen_, i);
-            int c = prefixOnly ? comparePrefix(it + 4, key, len)
-                               : compare(it + 4, get32(it), key, recno);
+            int c = prefixOnly ? comparePrefix(keyIn(it), key, len)
+                               : compare(keyIn(it), pointerOf(it), key, recno);
             if (c >= 0) {
                 break;
             }
@@ -328,13 +346,13 @@ int Tag4::setPosition(double pos, std::string& error) {
         if (!p) {
             return e4index;
         }
-        uint32_t n = get32(p);
+        uint32_t n = countOf(p);
         if (isBranch(p, itemLen_)) {
             double scaled = pos * double(n + 1);
             uint32_t c = std::min<uint32_t>(n, static_cast<uint32_t>(scaled));
             pos = std::clamp(scaled - c, 0.0, 1.0);
             path_.push_back({unit, c, n + 1});
-            unit = get32(itemAt(p, itemLen_, c));
+            unit = pointerOf(itemAt(p, itemLen_, c));
             continue;
         }
         if (n == 0) {
@@ -392,8 +410,8 @@ int Tag4::insert(const char* key, uint32_t recno, std::string& error) {
         }
     }
     std::string item(itemLen_, '\0');
-    put32(item.data(), recno);
-    std::memcpy(item.data() + 4, key, keyLen_);
+    setPointer(item.data(), recno);
+    std::memcpy(keyIn(item.data()), key, keyLen_);
     rc = insertInto(path_.size() - 1, item.data(), error);
     on_ = false;
     return rc;
@@ -408,17 +426,17 @@ int Tag4::insertInto(size_t level, const char* item, std::string& error) {
     }
     std::vector<char> page(src, src + kPage);
     char* p = page.data();
-    const uint32_t n = get32(p);
+    const uint32_t n = countOf(p);
     const uint32_t pos = std::min(lv.idx, n);
     const unsigned il = itemLen_;
 
     if (n < maxKeys_) {
-        size_t tail = size_t(n - pos) * il + (leaf ? 0 : 4);
+        size_t tail = size_t(n - pos) * il + (leaf ? 0 : mdx::kPointerLen);
         std::memmove(itemAt(p, il, pos + 1), itemAt(p, il, pos), tail);
         std::memcpy(itemAt(p, il, pos), item, il);
-        put32(p, n + 1);
+        setCount(p, n + 1);
         if (leaf) {
-            put32(itemAt(p, il, n + 1), 0);
+            setPointer(itemAt(p, il, n + 1), 0);
         }
         return file_.writePage(lv.unit, p, error);
     }
@@ -428,7 +446,7 @@ int Tag4::insertInto(size_t level, const char* item, std::string& error) {
     std::memcpy(all.data(), itemAt(p, il, 0), size_t(pos) * il);
     std::memcpy(all.data() + size_t(pos) * il, item, il);
     std::memcpy(all.data() + size_t(pos + 1) * il, itemAt(p, il, pos), size_t(n - pos) * il);
-    const uint32_t lastChild = leaf ? 0 : get32(itemAt(p, il, n));
+    const uint32_t lastChild = leaf ? 0 : pointerOf(itemAt(p, il, n));
     auto itemOf = [&](uint32_t i) { return all.data() + size_t(i) * il; };
 
     uint32_t leftUnit = file_.allocPage(error);
@@ -443,37 +461,37 @@ int Tag4::insertInto(size_t level, const char* item, std::string& error) {
         // Appending at the right end keeps the left page full (ordered loads stay dense).
         uint32_t h = (pos == n) ? n : total / 2;
         std::memcpy(itemAt(left.data(), il, 0), itemOf(0), size_t(h) * il);
-        put32(left.data(), h);
+        setCount(left.data(), h);
         std::memcpy(itemAt(right.data(), il, 0), itemOf(h), size_t(total - h) * il);
-        put32(right.data(), total - h);
-        sep.assign(itemOf(h - 1) + 4, keyLen_);
+        setCount(right.data(), total - h);
+        sep.assign(keyIn(itemOf(h - 1)), keyLen_);
     } else {
         // total keys with total+1 children; key h goes up, left keeps children 0..h.
         uint32_t h = total / 2;
         std::memcpy(itemAt(left.data(), il, 0), itemOf(0), size_t(h) * il);
-        put32(left.data(), h);
-        put32(itemAt(left.data(), il, h), get32(itemOf(h)));
+        setCount(left.data(), h);
+        setPointer(itemAt(left.data(), il, h), pointerOf(itemOf(h)));
         std::memcpy(itemAt(right.data(), il, 0), itemOf(h + 1), size_t(total - h - 1) * il);
-        put32(right.data(), total - h - 1);
-        put32(itemAt(right.data(), il, total - h - 1), lastChild);
-        sep.assign(itemOf(h) + 4, keyLen_);
+        setCount(right.data(), total - h - 1);
+        setPointer(itemAt(right.data(), il, total - h - 1), lastChild);
+        sep.assign(keyIn(itemOf(h)), keyLen_);
     }
     if (file_.writePage(leftUnit, left.data(), error) ||
         file_.writePage(lv.unit, right.data(), error)) {
         return e4write;
     }
     std::string up(il, '\0');
-    put32(up.data(), leftUnit);
-    std::memcpy(up.data() + 4, sep.data(), keyLen_);
+    setPointer(up.data(), leftUnit);
+    std::memcpy(keyIn(up.data()), sep.data(), keyLen_);
     if (level == 0) {
         uint32_t newRoot = file_.allocPage(error);
         if (!newRoot) {
             return e4write;
         }
         std::vector<char> r(kPage, '\0');
-        put32(r.data(), 1);
+        setCount(r.data(), 1);
         std::memcpy(itemAt(r.data(), il, 0), up.data(), il);
-        put32(itemAt(r.data(), il, 1), lv.unit);
+        setPointer(itemAt(r.data(), il, 1), lv.unit);
         if (file_.writePage(newRoot, r.data(), error)) {
             return e4write;
         }
@@ -512,7 +530,7 @@ int Tag4::removeAt(size_t level, std::string& error) {
     }
     std::vector<char> page(src, src + kPage);
     char* p = page.data();
-    uint32_t n = get32(p);
+    uint32_t n = countOf(p);
     const unsigned il = itemLen_;
     const uint32_t pos = lv.idx;
 
@@ -523,7 +541,7 @@ int Tag4::removeAt(size_t level, std::string& error) {
         }
         std::memmove(itemAt(p, il, pos), itemAt(p, il, pos + 1), size_t(n - pos - 1) * il);
         --n;
-        put32(p, n);
+        setCount(p, n);
         std::memset(itemAt(p, il, n), 0, il);
         if (n == 0 && level > 0) {
             if (file_.freePage(lv.unit, error)) {
@@ -547,17 +565,18 @@ int Tag4::removeAt(size_t level, std::string& error) {
         return file_.writePage(lv.unit, p, error);
     }
     if (pos < n) {
-        std::memmove(itemAt(p, il, pos), itemAt(p, il, pos + 1), size_t(n - pos - 1) * il + 4);
+        std::memmove(itemAt(p, il, pos), itemAt(p, il, pos + 1),
+                     size_t(n - pos - 1) * il + mdx::kPointerLen);
     }
     // (pos == n: the last child goes; the pointer of item n-1 becomes the last-child slot as
     // it stands, its key is cleared below.)
     --n;
-    put32(p, n);
-    std::memset(itemAt(p, il, n) + 4, 0, il - 4);
-    std::memset(itemAt(p, il, n + 1), 0, 4);
+    setCount(p, n);
+    std::memset(keyIn(itemAt(p, il, n)), 0, il - mdx::kItemKey);
+    std::memset(itemAt(p, il, n + 1), 0, mdx::kPointerLen);
     if (level == 0 && n == 0) {
         // A root with one child hands the root over to it.
-        root = get32(itemAt(p, il, 0));
+        root = pointerOf(itemAt(p, il, 0));
         if (file_.writeRoot(*this, error) || file_.freePage(lv.unit, error)) {
             return e4write;
         }
