@@ -1,10 +1,17 @@
 #include "platform/qt_ui.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+
+#include "platform/printer_setup_dialog.h"
 
 namespace platform {
 namespace {
@@ -123,6 +130,44 @@ void QtUi::winHelp(const QString& file, ui::HelpCommand command, int context) {
             help_.quit();
             break;
     }
+}
+
+ui::PrintChoice QtUi::printDialog(QWidget* owner, QPrinter& printer) {
+    QPrintDialog dialog(&printer, owner);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintSelection |
+                      QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    auto* toText = new QCheckBox(QStringLiteral("Print to file (TV_LIST.TXT)"), &dialog);
+    toText->setObjectName(QStringLiteral("printToTextFile"));
+    toText->setAccessibleName(QStringLiteral("Print to file (TV_LIST.TXT)"));
+    // Beside the dialog's buttons where the layout allows, else as a tab of its options.
+    if (auto* box = qobject_cast<QBoxLayout*>(dialog.layout()))
+        box->insertWidget(box->count() - 1, toText);
+    else
+        dialog.setOptionTabs({toText});
+    ui::PrintChoice choice;
+    if (dialog.exec() != QDialog::Accepted)
+        return choice;
+    choice.accepted = true;
+    choice.selection = dialog.printRange() == QAbstractPrintDialog::Selection;
+    choice.toTextFile = toText->isChecked();
+    choice.copies = printer.copyCount() < 1 ? 1 : printer.copyCount();
+    return choice;
+}
+
+bool QtUi::printerSetup(QWidget* owner, QPrinter& printer) {
+    PrinterSetupDialog dialog(printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUi::chooseFont(QWidget* owner, QFont& font) {
+    bool ok = false;
+    const QFont chosen =
+        QFontDialog::getFont(&ok, font, owner, QStringLiteral("Font"), QFontDialog::ScalableFonts);
+    if (ok)
+        font = chosen;
+    return ok;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // The Ui seam on real Qt widgets: QMessageBox, override cursors, QApplication::beep,
-// QFileDialog and the help window.
+// QFileDialog, the help window, QPrintDialog, the printer setup dialog and QFontDialog.
 
 #include "platform/help_viewer.h"
 #include "platform/ui.h"
@@ -16,6 +16,9 @@ class QtUi : public ui::Ui {
     ui::FileChoice openFile(QWidget* owner, const ui::FileRequest& req) override;
     ui::FileChoice saveFile(QWidget* owner, const ui::FileRequest& req) override;
     void winHelp(const QString& file, ui::HelpCommand command, int context) override;
+    ui::PrintChoice printDialog(QWidget* owner, QPrinter& printer) override;
+    bool printerSetup(QWidget* owner, QPrinter& printer) override;
+    bool chooseFont(QWidget* owner, QFont& font) override;
 
     HelpViewer& help() { return help_; }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The seam between program logic and the user: message boxes, cursors, beeps and the
-// common file dialogs. The program installs QtUi (platform/qt_ui.h); tests install a
-// ScriptedUi (tests/support/scripted_ui.h) that records every call and answers from a script.
+// common dialogs (file, print, printer setup, font). The program installs QtUi (platform/qt_ui.h);
+// tests install a ScriptedUi (tests/support/scripted_ui.h) that records every call and answers from
+// a script.
 
 #include <QString>
 #include <QStringList>
 
+class QFont;
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -47,6 +50,15 @@ struct FileChoice {
     int filterIndex = 0;
 };
 
+/// What the user chose in the print dialog. The printer (or PDF file) chosen there is set on
+/// the QPrinter the dialog was given.
+struct PrintChoice {
+    bool accepted = false;    // OK (false: Cancel, nothing is printed)
+    bool selection = false;   // "Selection" instead of "All"
+    bool toTextFile = false;  // "Print to file (TV_LIST.TXT)"
+    int copies = 1;           // at least 1
+};
+
 class Ui {
   public:
     virtual ~Ui() = default;
@@ -60,6 +72,18 @@ class Ui {
     /// Opens the help window: topic `context` of help file `file` ("TVPX.HLP"), its index,
     /// or closes it (Quit). "WINHELP.HLP" is the help on using help.
     virtual void winHelp(const QString& file, HelpCommand command, int context) = 0;
+
+    // The printing dialogs. A Ui that cannot show one answers Cancel.
+
+    /// The print dialog for `printer`: printer or PDF file, All or Selection, copies, no page
+    /// range, and "Print to file (TV_LIST.TXT)" (unchecked each time).
+    virtual PrintChoice printDialog(QWidget* owner, QPrinter& printer);
+    /// Printer setup: the installed printers and the page setup of `printer`; the choice is
+    /// set on `printer`. True after OK.
+    virtual bool printerSetup(QWidget* owner, QPrinter& printer);
+    /// The font dialog (scalable fonts) starting at `font`; after OK `font` is the choice and
+    /// the result is true.
+    virtual bool chooseFont(QWidget* owner, QFont& font);
 };
 
 }  // namespace ui
