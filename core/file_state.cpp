@@ -7,6 +7,7 @@
 
 #include "engine/byte_order.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace tv {
 namespace {
@@ -123,7 +124,7 @@ QString FileStatePath() {
 
 bool StoreFileState(const QString& stateFile, const std::string& dataPath, const FileViewState& s) {
     QFile f(stateFile);
-    if (!f.open(QIODevice::ReadWrite))
+    if (!platform::OpenRegularFile(f, QIODevice::ReadWrite))
         return false;
     FileLock lock(f, LOCK_EX);
     const std::string key = storedForm(dataPath);
@@ -150,7 +151,7 @@ bool StoreFileState(const QString& stateFile, const std::string& dataPath, const
 FileViewState FindFileState(const QString& stateFile, const std::string& dataPath) {
     FileViewState s;
     QFile f(stateFile);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!platform::OpenRegularFile(f, QIODevice::ReadOnly))
         return s;
     FileLock lock(f, LOCK_SH);
     const std::string key = storedForm(dataPath);

@@ -1,9 +1,11 @@
 #include "engine/file_io.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace db {
 
@@ -38,6 +40,25 @@ bool preadAll(int fd, void* buf, size_t n, off_t pos) {
 bool pwriteAll(int fd, const void* buf, size_t n, off_t pos) {
     return transferAll(static_cast<const char*>(buf), n, pos,
                        [fd](const char* p, size_t k, off_t at) { return pwrite(fd, p, k, at); });
+}
+
+int openRegular(const std::string& path, int flags, std::string& why, unsigned mode) {
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t(mode));
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "not a regular file";
+        return -1;
+    }
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) {
+        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    }
+    return fd;
 }
 
 unsigned long long fileSizeOf(int fd) {

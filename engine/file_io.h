@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
 
 namespace db {
 
@@ -10,6 +11,11 @@ namespace db {
 bool preadAll(int fd, void* buf, size_t n, off_t pos);
 /// Writes exactly n bytes at pos. False on an error.
 bool pwriteAll(int fd, const void* buf, size_t n, off_t pos);
+/// Opens `path` with `flags` (O_CLOEXEC added; `mode` for O_CREAT) only when it is a regular
+/// file: the open does not wait (a FIFO or a device would block or never end), and anything
+/// that is not a regular file is closed again. Returns the descriptor, or -1 with `why` set
+/// ("not a regular file" or the system's error text).
+int openRegular(const std::string& path, int flags, std::string& why, unsigned mode = 0666);
 /// Size of the open file (0 when fstat fails).
 unsigned long long fileSizeOf(int fd);
 

@@ -242,9 +242,10 @@ std::unique_ptr<MdxFile> MdxFile::create(const std::string& path, const std::str
     std::unique_ptr<MdxFile> f(new MdxFile());
     f->path_ = path;
     f->fields_ = fields;
-    f->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    std::string why;
+    f->fd_ = openRegular(path, O_RDWR | O_CREAT, why);
     if (f->fd_ < 0) {
-        error = "cannot create the index " + path + ": " + std::strerror(errno);
+        error = "cannot create the index " + path + ": " + why;
         return nullptr;
     }
     // Continue the change counter of a file we replace, so its other users notice.

@@ -91,9 +91,10 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool readOnly,
     f->path_ = path;
     f->readOnly_ = readOnly;
     f->fields_ = fields;
-    f->fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    std::string why;
+    f->fd_ = openRegular(path, readOnly ? O_RDONLY : O_RDWR, why);
     if (f->fd_ < 0) {
-        error = "cannot open the index " + path + ": " + std::strerror(errno);
+        error = "cannot open the index " + path + ": " + why;
         return nullptr;
     }
     // The header and the file size are only consistent while no writer is at work.
@@ -108,9 +109,10 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool readOnly,
 
 std::vector<TagDef> MdxFile::readDefs(const std::string& path, std::string& error) {
     std::vector<TagDef> out;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    int fd = openRegular(path, O_RDONLY, why);
     if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + path + ": " + why;
         return out;
     }
     struct stat st {};

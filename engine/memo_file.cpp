@@ -35,10 +35,11 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, bool readOnly,
                                          int& code, std::string& err) {
     std::unique_ptr<MemoFile> m(new MemoFile);
     m->path_ = path;
-    m->fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    std::string why;
+    m->fd_ = openRegular(path, readOnly ? O_RDONLY : O_RDWR, why);
     if (m->fd_ < 0) {
         code = e4memo;
-        err = "cannot open memo file " + path + ": " + std::strerror(errno);
+        err = "cannot open memo file " + path + ": " + why;
         return nullptr;
     }
     uint8_t h[kHeaderBytes];
@@ -78,9 +79,10 @@ std::unique_ptr<MemoFile> MemoFile::create(const std::string& path, const std::s
     m->path_ = path;
     m->kind_ = kind;
     m->blockSize_ = 512;
-    m->fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string why;
+    m->fd_ = openRegular(path, O_RDWR | O_CREAT | O_TRUNC, why);
     if (m->fd_ < 0) {
-        err = "cannot create memo file " + path + ": " + std::strerror(errno);
+        err = "cannot create memo file " + path + ": " + why;
         return nullptr;
     }
     uint8_t h[kHeaderBytes] = {};

@@ -543,9 +543,10 @@ std::unique_ptr<TableIndex> createProductionIndex(Data4& d, const Tag4Info* tags
         path = companionPathForCreate(d.path(), "MDX");
     }
     // Other handles may be reading the old file: rewrite it under its lock.
-    int lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    std::string why;
+    int lockFd = openRegular(path, O_RDWR | O_CREAT, why);
     if (lockFd < 0) {
-        setError(d.code(), e4create, "cannot create " + path + ": " + std::strerror(errno));
+        setError(d.code(), e4create, "cannot create " + path + ": " + why);
         return nullptr;
     }
     if (lockRange(lockFd, kMdxLockByte, 1, true, -1) != LockResult::granted) {

@@ -180,14 +180,15 @@ Data4* D4OPEN(Code4& c4, const std::string& path) {
     // A read-only descriptor cannot hold the exclusive (write) marker, so such a handle opens
     // shared and never trusts what it has cached.
     d->exclusive_ = c4.exclusive != 0 && !d->readOnly_;
-    d->fd_ = ::open(d->path_.c_str(), (d->readOnly_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    std::string why;
+    d->fd_ = openRegular(d->path_, d->readOnly_ ? O_RDONLY : O_RDWR, why);
     if (d->fd_ < 0) {
-        setError(c4, r4noOpen, "cannot open " + d->path_ + ": " + std::strerror(errno));
+        setError(c4, r4noOpen, "cannot open " + d->path_ + ": " + why);
         return nullptr;
     }
     struct stat st;
-    if (fstat(d->fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        setError(c4, r4noOpen, "cannot open " + d->path_ + ": not a regular file");
+    if (fstat(d->fd_, &st) != 0) {
+        setError(c4, r4noOpen, "cannot open " + d->path_ + ": " + std::strerror(errno));
         return nullptr;
     }
     if (takeOpenMarker(c4, d->fd_, d->exclusive_, d->path_) != 0) {
@@ -236,9 +237,10 @@ Data4* D4CREATE(Code4& c4, const std::string& path, const Field4Info* fields,
         setError(c4, e4create, "cannot create " + d->path_ + ": the file exists");
         return nullptr;
     }
-    d->fd_ = ::open(d->path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    std::string why;
+    d->fd_ = openRegular(d->path_, O_RDWR | O_CREAT, why);
     if (d->fd_ < 0) {
-        setError(c4, e4create, "cannot create " + d->path_ + ": " + std::strerror(errno));
+        setError(c4, e4create, "cannot create " + d->path_ + ": " + why);
         return nullptr;
     }
     // A create that fails half way leaves no new files behind (a replaced file is gone anyway).

@@ -14,6 +14,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace profile {
 namespace {
@@ -82,7 +83,7 @@ QList<Line> parse(const QByteArray& data) {
 
 bool readFile(const QString& path, QByteArray* out) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!platform::OpenRegularFile(f, QIODevice::ReadOnly))
         return false;
     *out = f.readAll();
     return true;
@@ -204,7 +205,11 @@ bool update(const QString& section, const QString& key, const QString* value, co
     const QFileInfo info(path);
     if (info.isSymLink())
         path = info.symLinkTarget();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Something that is not a file (a FIFO, a device) is never read nor replaced.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return false;
+    QDir().mkpath(target.absolutePath());
     FileLock lock(path);
     QByteArray data;
     readFile(path, &data);  // a missing file is an empty one

@@ -1,8 +1,12 @@
 // The per-file state file tvpxcfg.dat: its byte layout, one record per data path, and the
 // view state of each data file coming back when that file is opened again.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -136,6 +140,28 @@ TEST_F(FileStateFile, InstancesStoringAtTheSameMomentLoseNoRecord) {
 
 TEST_F(FileStateFile, MissingStateFileGivesDefaults) {
     EXPECT_EQ(tv::FindFileState(tv::FileStatePath(), "/d/A.DBF"), tv::FileViewState{});
+}
+
+// A state file that is a FIFO or a link to a device gives the defaults at once and takes no
+// record (the alarm fails the test if an open waits or a read never ends).
+TEST_F(FileStateFile, AStateFileThatIsNoRegularFileGivesDefaultsWithoutWaiting) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    const QString f = tv::FileStatePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(stateFile());
+        c.make(stateFile());
+        alarm(20);
+        EXPECT_EQ(tv::FindFileState(f, "/d/A.DBF"), tv::FileViewState{});
+        EXPECT_FALSE(tv::StoreFileState(f, "/d/A.DBF", tv::FileViewState{}));
+        alarm(0);
+    }
 }
 
 class FileStateOfDataFiles : public FileStateFile {};

@@ -1,8 +1,11 @@
 // Damaged and foreign files give an error code and a text: never a crash, a hang or a read
 // out of bounds (the sanitizer build runs these too). tvdb check names each problem.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -174,4 +177,65 @@ TEST(Hostile, DbaseIIIMemoWithoutTerminatorEndsAtTheEndOfTheFile) {
     ASSERT_NE(d, nullptr) << E4TEXT(c4);
     ASSERT_EQ(D4TOP(d), 0);
     EXPECT_EQ(std::string(F4MEMO_STR(D4FIELD(d, "NOTE"))), std::string(5000, 'q'));
+}
+
+// A FIFO, a device or a directory where a table or one of its companions should be: every
+// open refuses it at once (a FIFO would block the open until a writer came, /dev/zero would
+// never end). Each call runs under an alarm or `timeout`, so a hang fails the test instead of
+// stalling it. tvdb info and dump read a table whose index cannot be opened without it.
+TEST(Hostile, NonRegularFilesAreRefusedWithoutWaiting) {
+    namespace fs = std::filesystem;
+    const fs::path dir = tempPath("nonregular");
+    fs::create_directories(dir);
+    auto fifo = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0) << p; };
+    struct Case {
+        const char* what;
+        const char* table;  // the name tvdb and D4OPEN are given
+        bool readableWithoutIndex;
+        std::function<void(const fs::path& dir)> make;
+    } cases[] = {
+        {"a FIFO as the table", "F.DBF", false, [&](const fs::path& d) { fifo(d / "F.DBF"); }},
+        {"a link to a FIFO", "L.DBF", false,
+         [&](const fs::path& d) {
+             fifo(d / "target");
+             fs::create_symlink(d / "target", d / "L.DBF");
+         }},
+        {"a link to /dev/zero", "Z.DBF", false,
+         [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "Z.DBF"); }},
+        {"a directory", "D.DBF", false,
+         [](const fs::path& d) { fs::create_directory(d / "D.DBF"); }},
+        {"a FIFO as the memo file", "M.DBF", false,
+         [&](const fs::path& d) {
+             fs::copy_file(makeStandardTable("m.dbf", 2), d / "M.DBF");
+             fifo(d / "M.DBT");
+         }},
+        {"a FIFO as the production index", "X.DBF", true,
+         [&](const fs::path& d) {
+             auto r = run(testenv::buildPath("tvdb").string() + " create " +
+                          shellQuote((d / "X.DBF").string()) + " NAME:C:10 --tag NAME_T:NAME");
+             ASSERT_EQ(r.exitCode, 0) << r.err;
+             fs::remove(d / "X.MDX");
+             fifo(d / "X.MDX");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(dir);
+        const std::string path = (dir / c.table).string();
+        alarm(20);
+        Code4 c4;
+        EXPECT_EQ(D4OPEN(c4, path), nullptr);
+        EXPECT_NE(c4.errorCode, 0);
+        EXPECT_STRNE(E4TEXT(c4), "");
+        alarm(0);
+        for (const char* cmd : {"info", "check", "dump"}) {
+            auto r = run("timeout -s KILL 20 " + testenv::buildPath("tvdb").string() + " " + cmd +
+                         " " + shellQuote(path));
+            const bool reads = c.readableWithoutIndex && std::string(cmd) != "check";
+            EXPECT_EQ(r.exitCode, reads ? 0 : 1) << cmd << ": " << r.out << r.err;
+            if (!reads) {
+                EXPECT_FALSE(r.err.empty()) << cmd;
+            }
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <functional>
 
 #include "tests/support/test_env.h"
 
@@ -230,4 +232,34 @@ TEST(Profile, ALinkedSettingsFileStaysALink) {
     ASSERT_TRUE(WritePrivateProfileString(S("A"), S("y"), S("2"), S("linked.ini")));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readRaw(target), "[A]\nx=1\ny=2\n");
+}
+
+// A settings file that is a FIFO or a device (or a link to one) reads as a missing file at
+// once, and a FIFO is never written (the link to a device is not tried for writing: a wrong
+// write would replace /dev/zero). The alarm fails the test if a read waits.
+TEST(Profile, ASettingsFileThatIsNoRegularFileIsNeitherWaitedForNorWritten) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"a FIFO", "fifo.ini",
+         [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", "zero.ini",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto p = testenv::settingsDir() / c.name;
+        c.make(p);
+        alarm(20);
+        EXPECT_EQ(GetPrivateProfileString(S("Modem"), S("Port"), S("COM2"), 11, S(c.name)),
+                  S("COM2"));
+        EXPECT_EQ(GetPrivateProfileInt(S("Display"), S("Bottons"), 18, S(c.name)), 18);
+        alarm(0);
+    }
+    alarm(20);
+    EXPECT_FALSE(WritePrivateProfileString(S("Modem"), S("Port"), S("COM1"), S("fifo.ini")));
+    alarm(0);
+    EXPECT_TRUE(std::filesystem::is_fifo(testenv::settingsDir() / "fifo.ini"));
 }

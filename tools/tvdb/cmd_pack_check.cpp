@@ -106,9 +106,10 @@ int cmdCheck(const Args& a) {
         throw Failure("usage: tvdb check FILE", 2);
     }
     const std::string& path = a[0];
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    int fd = db::openRegular(path, O_RDONLY, why);
     if (fd < 0) {
-        throw Failure("cannot open " + path + ": " + std::strerror(errno));
+        throw Failure("cannot open " + path + ": " + why);
     }
     struct FdCloser {
         int fd;
