@@ -1,0 +1,16 @@
+#include "calllog/call_log_commands.h"
+
+#include "core/app.h"
+
+namespace tv {
+
+void CallLogCommands::viewLog(QWidget* owner) {
+    App& app = App::current();
+    if (app.dialBoxOpen && app.dialBoxOpen())
+        return;
+    LogDialog dialog(owner, query, print);
+    dialog.start();
+    dialog.exec();
+}
+
+}  // namespace tv
