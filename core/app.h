@@ -13,6 +13,7 @@
 #include "core/contact_hooks.h"
 #include "core/contact_record.h"
 #include "core/main_children.h"
+#include "core/printer_choice.h"
 #include "core/read_only_ui.h"
 #include "core/settings.h"
 #include "platform/ui.h"
@@ -74,6 +75,8 @@ class App {
     ReadOnlyUi readOnlyUi;
     /// What the contact file's logic asks of the windows; installed by the main window.
     ContactHooks* contactHooks = nullptr;
+    /// The printer, page setup and printer font every print job uses (printing/).
+    PrinterChoice printerChoice;
     /// The file chosen by the last import or export file dialog.
     QString exchangePath;
 

@@ -4,14 +4,6 @@
 
 namespace tv::print {
 
-QFont DefaultPrinterFont() {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(11);
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    return font;
-}
-
 int PrinterFontHeight(int pointTenths, int dotsPerInch) {
     return dotsPerInch * (pointTenths / -10) / 72;
 }

@@ -4,12 +4,11 @@
 
 #include <QFont>
 
+#include "core/printer_choice.h"
+
 class QPaintDevice;
 
 namespace tv::print {
-
-/// Arial, 11 points, regular: the font until the user chooses one.
-QFont DefaultPrinterFont();
 
 /// The character height (negative: without internal leading) of a font of `pointTenths`
 /// tenths of a point on a device of `dotsPerInch`: dpi x (tenths / -10) / 72, each step

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using namespace tv::print;
 using printtest::ListSource;
 using printtest::MakeContacts;
+using tv::DefaultPrinterFont;
 
 namespace {
 

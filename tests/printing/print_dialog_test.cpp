@@ -49,7 +49,7 @@ QString Tool(const QString& program, const QStringList& args) {
 struct PrintDialogTest : testing::Test {
     testenv::ScriptedUi ui;
     tv::App app{ui};
-    PrinterChoice choice;
+    tv::PrinterChoice& choice = app.printerChoice;
     ListSource order{MakeContacts(40)};
     ListSource one{{MakeContacts(7)[6]}};
     fs::path dir;
