@@ -1,8 +1,9 @@
 #include "printing/call_report_job.h"
 
-#include <cctype>
 #include <cstdio>
 
+#include "calllog/call_listing.h"
+#include "calllog/connect_time.h"
 #include "printing/phone_list_job.h"
 #include "printing/print_result.h"
 
@@ -13,20 +14,10 @@ std::string Trimmed(const std::string& text) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-std::string DisplayDate(const std::string& d) {
-    if (d.size() < 8)
-        return d;
-    return d.substr(4, 2) + "/" + d.substr(6, 2) + "/" + d.substr(0, 4);
-}
-
-bool Recorded(const std::string& connect) {
-    return !connect.empty() && std::isalnum(static_cast<unsigned char>(connect[0]));
-}
-
 }  // namespace
 
 std::string CallReportLine(const CallReportRow& row) {
-    std::string line = DisplayDate(row.date);
+    std::string line = tv::DisplayDate(row.date);
     line += "  ";
     line += Trimmed(row.time);
     line += "  ";
@@ -34,7 +25,7 @@ std::string CallReportLine(const CallReportRow& row) {
     line += ",";
     line += Trimmed(row.firstName);
     line += "  Connect Time: ";
-    line += Recorded(row.connect) ? Trimmed(row.connect) : std::string("Not Recorded");
+    line += tv::ConnectRecorded(row.connect) ? Trimmed(row.connect) : std::string("Not Recorded");
     return line;
 }
 
