@@ -79,8 +79,10 @@ void LoadSettings(AppSettings& s, const QString& file) {
     s.DialSuffix1 = str("Modem", QStringLiteral("DialSuffix1"), QString(), kCapDialAffix);
     s.DialSuffix2 =
         str("Modem", QStringLiteral("DialSuffix2"), QStringLiteral("W 1234"), kCapDialAffix);
-    s.Port = str("Modem", QStringLiteral("Port"), QStringLiteral("COM2"), kCapPortOrBaud);
-    s.Baud = str("Modem", QStringLiteral("Baud"), QStringLiteral("2400"), kCapPortOrBaud);
+    s.Port = str("Modem", QStringLiteral("Port"), QStringLiteral("COM2"), kCapDevicePath);
+    s.Baud = str("Modem", QStringLiteral("Baud"), QStringLiteral("2400"), kCapBaud);
+    for (int i = 0; i < 4; ++i)
+        s.Ports[i] = str("Ports", QStringLiteral("COM%1").arg(i + 1), QString(), kCapDevicePath);
     s.PortDefinition = PortDefinitionText(s.Port, s.Baud);
 
     s.ClipPrefix = num("Modem", "ClipPrefix", 3);

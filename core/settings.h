@@ -18,7 +18,8 @@ inline constexpr int kCapAlphabet = 40;
 inline constexpr int kCapModemInit = 61;
 inline constexpr int kCapModemCommand = 21;  // ModemDial, ModemHangup
 inline constexpr int kCapDialAffix = 41;     // DialPrefix1-3, DialSuffix1-2
-inline constexpr int kCapPortOrBaud = 11;    // Port, Baud
+inline constexpr int kCapBaud = 11;
+inline constexpr int kCapDevicePath = 260;  // Port and the [Ports] values: device paths
 inline constexpr int kCapFieldCaption = 30;
 inline constexpr int kCapManualNumber = 300;
 inline constexpr int kCapSearchKeyword = 64;
@@ -70,6 +71,10 @@ struct AppSettings {
     int Redial = 0;
     int RedialDelay = 5;
     int RedialAttempts = 5;
+
+    // Section "Ports": COM1-COM4, the devices those port names stand for (empty: the
+    // default /dev/ttyS0-/dev/ttyS3).
+    std::array<QString, 4> Ports;
 
     // Derived after loading.
     QString PortDefinition;   // Port + ":" + Baud + ",N,8,1"

@@ -132,6 +132,20 @@ TEST(Settings, StoredValuesAreReadCutAndEmptyCaptionsFallBack) {
     EXPECT_EQ(s.ColumnCaptions[10], S("Title"));
 }
 
+TEST(Settings, PortAndPortMappingsHoldWholeDevicePaths) {
+    // A USB modem's stable name is far longer than the COM names the port once held.
+    const QByteArray byId = "/dev/serial/by-id/usb-U.S._Robotics_USB_Modem_0000001-if00";
+    writeIni("[Modem]\nPort=/dev/ttyUSB0\nBaud=115200\n[Ports]\nCOM2=" + byId +
+             "\ncom4=/dev/ttyACM1\n");
+    AppSettings s;
+    LoadSettings(s);
+    EXPECT_EQ(s.Port, S("/dev/ttyUSB0"));
+    EXPECT_EQ(s.Baud, S("115200"));
+    EXPECT_EQ(s.Ports[0], QString());
+    EXPECT_EQ(s.Ports[1], QString::fromLatin1(byId));
+    EXPECT_EQ(s.Ports[3], S("/dev/ttyACM1"));
+}
+
 TEST(Settings, WrittenIntegersAreUnsignedDecimalAndReadBack) {
     removeIni();
     ASSERT_TRUE(WriteSettingInt(S("Display"), S("Bottons"), 22));

@@ -1,0 +1,40 @@
+#pragma once
+// A dial session on the modem emulator: settings pointing at the emulator's pty, a
+// scripted Ui, and every logged call kept.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "dialing/dial_session.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/tools/modem_process.h"
+
+namespace dialtest {
+
+class SessionTest : public ::testing::Test {
+  protected:
+    /// Starts the emulator (echo off) with `args` and a session on it (init "ATV1E0"
+    /// unless `init` says otherwise).
+    void startModem(const QStringList& args = {}, const QString& init = QStringLiteral("ATV1E0"));
+
+    /// Runs the event loop until the port holds bytes (or `ms` passed), then one poll.
+    void pollWhenReplied(int ms = 3000);
+    /// Waits until the modem received `n` command lines; true when it did.
+    bool modemGot(int n) { return modem->waitForCommands(n); }
+    /// A call of "555" (or `body`) as a manual dial.
+    dialing::CallPlan call(const QString& body = QStringLiteral("555"));
+    /// Starts a call and answers the init: the dial command is written after this.
+    void dialThrough(const QString& body = QStringLiteral("555"));
+
+    testenv::ScriptedUi ui;
+    tv::AppSettings settings;
+    std::unique_ptr<testenv::ModemProcess> modem;
+    std::unique_ptr<dialing::DialSession> session;
+    std::vector<dialing::CallRecord> logged;
+    QStringList responses;
+    int flashes = 0;
+};
+
+}  // namespace dialtest
