@@ -75,7 +75,7 @@ std::optional<CallPlan> PlanRecordCall(const tv::ContactRecord& rec, long recno,
 CallPlan PlanManualCall(const QString& number) {
     CallPlan p;
     p.mode = DialMode::Manual;
-    p.lastName = QString::fromLatin1(kManualDialName);
+    p.lastName = QString::fromLatin1(tv::kManualDialName);
     p.number = number;
     p.dialBody = number;
     p.callerText = p.lastName + u'\n' + number;
@@ -85,7 +85,7 @@ CallPlan PlanManualCall(const QString& number) {
 CallPlan PlanClipboardCall(const QString& number, const tv::AppSettings& s) {
     CallPlan p;
     p.mode = DialMode::Clipboard;
-    p.lastName = QString::fromLatin1(kClipboardDialName);
+    p.lastName = QString::fromLatin1(tv::kClipboardDialName);
     p.number = number;
     p.dialBody = ClipPrefix(s) + number + ClipSuffix(s);
     p.callerText = p.lastName + u'\n' + p.dialBody;

@@ -8,17 +8,16 @@
 #include <functional>
 #include <optional>
 
+#include "calllog/call_entry.h"
 #include "core/contact_record.h"
 #include "core/settings.h"
 
 namespace dialing {
 
-enum class DialMode { Record, Manual, Clipboard };
+/// Record, Manual or Clipboard: where the number of a call comes from.
+using DialMode = tv::CallMode;
 /// Which number of a contact a call carries.
 enum class NumberKind { None, Business, Residence, Extension, Fax };
-
-inline constexpr char kManualDialName[] = "Manual Dial";
-inline constexpr char kClipboardDialName[] = "Clipboard Dial";
 
 struct CallPlan {
     DialMode mode = DialMode::Record;

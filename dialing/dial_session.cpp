@@ -1,5 +1,7 @@
 #include "dialing/dial_session.h"
 
+#include "calllog/call_log.h"
+#include "calllog/log_messages.h"
 #include "dialing/dial_command.h"
 #include "dialing/port_name.h"
 #include "platform/ansi_text.h"
@@ -197,22 +199,31 @@ void DialSession::saveExit(bool fromProgram) {
         hangUpModem();
     hungUp_ = true;
 
-    CallRecord rec;
-    rec.mode = plan_.mode;
-    rec.lastName = plan_.lastName;
-    rec.firstName = plan_.firstName;
-    rec.company = plan_.company;
-    rec.recno = plan_.recno;
-    rec.number = plan_.number;
-    rec.connectTime = connectTimeText_;
-    rec.note = callNote ? callNote() : QString();
-    if (logCall)
-        (void)logCall(rec);  // the log reports its own failures to the user
+    // The call as it was dialled, whatever the list and the number choice show now.
+    const tv::CallEntry entry = entryOfCall();
+    std::string why;
+    if (const int rc = tv::LogCall(entry, &why))
+        tv::ShowLogCallFailed(owner, rc, why);
 
     resetClock();
     box_.open = false;
     ending_ = false;
     emit boxClosed();
+}
+
+tv::CallEntry DialSession::entryOfCall() const {
+    auto bytes = [](const QString& t) { return ansi::Encode(t).toStdString(); };
+    tv::CallEntry e;
+    e.mode = plan_.mode;
+    e.lastName = bytes(plan_.lastName);
+    e.firstName = bytes(plan_.firstName);
+    e.company = bytes(plan_.company);
+    e.recno = plan_.recno;
+    e.number = bytes(plan_.number);
+    e.connectTime = bytes(connectTimeText_);
+    e.note = bytes(callNote ? callNote() : QString());
+    tv::StampCallEnd(e);
+    return e;
 }
 
 // ---- the port ----

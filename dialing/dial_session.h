@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "calllog/call_entry.h"
 #include "core/settings.h"
 #include "dialing/call_plan.h"
 #include "dialing/modem_link.h"
@@ -73,16 +74,6 @@ struct DialBoxState {
     bool stopTimerEnabled = false;
 };
 
-/// The call as it is logged at Save / Exit.
-struct CallRecord {
-    DialMode mode = DialMode::Record;
-    QString lastName, firstName, company;
-    long recno = 0;
-    QString number;
-    QString connectTime;  // "m:ss" or "h:mm:ss", empty when the clock never ran
-    QString note;
-};
-
 /// "Delay until next attempt  05  seconds" for 5.
 QString RedialText(int seconds);
 /// "Dialing attempt No:  2 " for 2.
@@ -108,8 +99,9 @@ class DialSession : public QObject {
     void start(const CallPlan& plan);
     /// Pick up: the modem hangs up and the clock starts (not for a replaced number).
     void pickUp();
-    /// Save / Exit: hangs up unless done, logs the call with the box's note, closes the
-    /// box. `fromProgram` when the sequence ends the call itself.
+    /// Save / Exit: hangs up unless done, writes the call with the box's note to the call
+    /// log (a failure is shown), closes the box. `fromProgram` when the sequence ends the
+    /// call itself.
     void saveExit(bool fromProgram = false);
     /// Stop Timer: freezes the clock (only while it runs).
     void stopTimer();
@@ -138,8 +130,6 @@ class DialSession : public QObject {
     QWidget* owner = nullptr;
     /// The note typed for the call (the box's edit); read at Save / Exit.
     std::function<QString()> callNote;
-    /// Writes the call to the call log; 0 when it was written. Set by the program.
-    std::function<int(const CallRecord&)> logCall;
     /// Shows the modem's answer in the status panel.
     std::function<void(const QString&)> showModemResponse;
     /// Flashes the main window (the pick-up alert).
@@ -172,6 +162,7 @@ class DialSession : public QObject {
     void makePickUpDefault();
     void nextAttempt();
     void resetClock();
+    tv::CallEntry entryOfCall() const;
 
     tv::AppSettings& settings_;
     ui::Ui& ui_;

@@ -58,7 +58,7 @@ TEST_F(SessionTest, InitThenDialCommandWithEachPrefixAndSuffixCode) {
         ASSERT_TRUE(modemGot(lines));
         EXPECT_EQ(modem->commands()[lines - 1], S("ATH0"));
     }
-    EXPECT_EQ(logged.size(), std::size(cases));
+    EXPECT_EQ(dialtest::LoggedCalls().size(), std::size(cases));
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -122,11 +122,12 @@ TEST_F(SessionTest, BusyWithoutRedialLogsAndClosesTheBox) {
     pollWhenReplied();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(session->box().open);
+    const auto logged = dialtest::LoggedCalls();
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0].lastName, S("Manual Dial"));
-    EXPECT_EQ(logged[0].number, S("555"));
-    EXPECT_EQ(logged[0].note, S("call note"));
-    EXPECT_EQ(logged[0].connectTime, QString());
+    EXPECT_EQ(dialtest::Field(logged[0], "CALL_LNAME"), S("Manual Dial"));
+    EXPECT_EQ(dialtest::Field(logged[0], "CALL_PHONE"), S("555"));
+    EXPECT_EQ(dialtest::Field(logged[0], "CALL_MEMO"), S("call note"));
+    EXPECT_EQ(dialtest::Field(logged[0], "CALL_CONTI"), QString());
     // Save / Exit hung up; its confirmation runs.
     ASSERT_TRUE(modemGot(3));
     EXPECT_EQ(modem->commands().mid(2), QStringList({S("ATH0")}));
@@ -164,10 +165,10 @@ TEST_F(SessionTest, BusyWithRedialCountsDownRedialsAndEndsWhenAttemptsAreUsedUp)
     EXPECT_EQ(modem->commands()[3], S("ATDT555"));
     pollWhenReplied();  // busy again: the countdown starts afresh
     EXPECT_EQ(session->box().status, S("Delay until next attempt  03  seconds"));
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(dialtest::LoggedCalls().empty());
     session->redialTick();  // both attempts made: the call ends
     EXPECT_FALSE(session->box().open);
-    ASSERT_EQ(logged.size(), 1u);
+    ASSERT_EQ(dialtest::LoggedCalls().size(), 1u);
     EXPECT_FALSE(session->timerRunning(TIMER_REDIAL));
 }
 
@@ -261,7 +262,7 @@ TEST_F(SessionTest, ASplitReplyIsJoinedAndLineEndsAloneAreNoReply) {
     modem->send(S("SY\\r\\n"));
     pollWhenReplied();
     EXPECT_FALSE(session->box().open);  // BUSY without redial
-    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_EQ(dialtest::LoggedCalls().size(), 1u);
     EXPECT_EQ(responses.last(), S("Modem Response:  BUSY"));
 }
 
@@ -290,7 +291,7 @@ TEST_F(SessionTest, MissingOrHeldPortLeavesTheBoxWithoutModemActivity) {
     for (const QString& port : {missing, held.device(), S("COM9")}) {
         SCOPED_TRACE(port.toStdString());
         ui.boxes.clear();
-        logged.clear();
+        SetUp();  // no log
         settings.Port = port;
         session->start(call());
         ASSERT_EQ(ui.boxes.size(), 1u);
@@ -304,7 +305,7 @@ TEST_F(SessionTest, MissingOrHeldPortLeavesTheBoxWithoutModemActivity) {
         session->saveExit();
         EXPECT_EQ(ui.boxes.size(), 1u);
         EXPECT_FALSE(session->timerRunning(TIMER_HANGUP));
-        EXPECT_EQ(logged.size(), 1u);
+        EXPECT_EQ(dialtest::LoggedCalls().size(), 1u);
     }
     holder.closeWriteChannel();
     holder.waitForFinished(5000);
@@ -319,7 +320,7 @@ TEST_F(SessionTest, ANumberThatCannotBeDialledIsNotSent) {
     EXPECT_TRUE(session->box().open);
     EXPECT_FALSE(session->link().isOpen());
     session->saveExit();
-    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_EQ(dialtest::LoggedCalls().size(), 1u);
     modem->send(S(""));  // a round trip through the modem: it has seen nothing
     EXPECT_TRUE(modem->commands().isEmpty());
 }
@@ -355,7 +356,7 @@ TEST_F(SessionTest, AnUnpluggedModemIsReportedOnceAndTheCallCanStillBeSaved) {
     session->pickUp();
     session->saveExit();
     EXPECT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_EQ(dialtest::LoggedCalls().size(), 1u);
 }
 
 TEST_F(SessionTest, ConnectClockCountsTicksAndStopTimerFreezesIt) {
@@ -374,8 +375,9 @@ TEST_F(SessionTest, ConnectClockCountsTicksAndStopTimerFreezesIt) {
     EXPECT_FALSE(session->timerRunning(TIMER_CLOCK));
     EXPECT_FALSE(session->box().stopTimerEnabled);
     session->saveExit();
+    const auto logged = dialtest::LoggedCalls();
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0].connectTime, S("1:00:00"));
+    EXPECT_EQ(dialtest::Field(logged[0], "CALL_CONTI"), S("1:00:00"));
     EXPECT_EQ(session->connectTimeText(), QString());
 }
 
@@ -392,6 +394,8 @@ TEST_F(SessionTest, AReplacedNumberGetsNoClock) {
     EXPECT_FALSE(session->clockRunning());
     EXPECT_TRUE(session->box().stopTimerEnabled);
     session->saveExit();
+    const auto logged = dialtest::LoggedCalls();
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0].number, S("999"));
+    EXPECT_EQ(dialtest::Field(logged[0], "CALL_PHONE"), S("999"));
+    EXPECT_EQ(dialtest::Field(logged[0], "CALL_RECNO"), S("1"));
 }

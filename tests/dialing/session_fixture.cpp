@@ -1,6 +1,40 @@
 #include "tests/dialing/session_fixture.h"
 
+#include <QJsonDocument>
+#include <QProcess>
+#include <filesystem>
+
+#include "tests/support/test_env.h"
+
 namespace dialtest {
+
+std::vector<QJsonObject> LoggedCalls() {
+    const auto log = testenv::homeDir() / "TVLOG.DBF";
+    if (!std::filesystem::exists(log))
+        return {};
+    QProcess tvdb;
+    tvdb.start(QString::fromStdString(testenv::buildPath("tvdb").string()),
+               {QStringLiteral("dump"), QString::fromStdString(log.string())});
+    if (!tvdb.waitForFinished(60000) || tvdb.exitCode() != 0) {
+        ADD_FAILURE() << "tvdb dump failed: " << tvdb.readAllStandardError().toStdString();
+        return {};
+    }
+    std::vector<QJsonObject> out;
+    for (const QByteArray& line : tvdb.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            out.push_back(QJsonDocument::fromJson(line).object());
+    return out;
+}
+
+QString Field(const QJsonObject& entry, const char* name) {
+    const QJsonValue v = entry.value(QString::fromLatin1(name));
+    return (v.isDouble() ? QString::number(v.toDouble()) : v.toString()).trimmed();
+}
+
+void SessionTest::SetUp() {
+    for (const char* f : {"TVLOG.DBF", "TVLOG.MDX", "TVLOG.DBT"})
+        std::filesystem::remove(testenv::homeDir() / f);
+}
 
 void SessionTest::startModem(const QStringList& args, const QString& init) {
     // Without echo from the start, as a modem left at E0 by its last use: an echoed init
@@ -12,10 +46,6 @@ void SessionTest::startModem(const QStringList& args, const QString& init) {
     settings.ModemInit = init;
     session = std::make_unique<dialing::DialSession>(settings, ui);
     session->callNote = [] { return QStringLiteral("call note"); };
-    session->logCall = [this](const dialing::CallRecord& r) {
-        logged.push_back(r);
-        return 0;
-    };
     session->showModemResponse = [this](const QString& t) { responses << t; };
     session->flashMainWindow = [this] { ++flashes; };
 }

@@ -1,0 +1,137 @@
+#include "dialing/redial_dialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "dialing/setup_dialog.h"
+#include "platform/ui.h"
+#include "resources/strings.h"
+
+namespace dialing {
+namespace {
+
+QString shown(int value) {
+    return value > 0 ? QString::number(value) : QString();
+}
+
+QLineEdit* valueEdit(QWidget* parent, int value, const char* name) {
+    auto* e = new QLineEdit(shown(value), parent);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignCenter);
+    e->setAccessibleName(QString::fromLatin1(name));
+    e->setMaximumWidth(48);
+    return e;
+}
+
+}  // namespace
+
+RedialDialog::RedialDialog(tv::AppSettings& s, ui::Ui& theUi, QWidget* owner)
+    : FramedDialog(owner), s_(s), ui_(theUi) {
+    setWindowTitle(QStringLiteral("Redial Settings"));
+    setProperty("helpContext", kRedialHelpContext);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    auto* g = new QGroupBox(QStringLiteral("Redial Settings"), this);
+    g->setAccessibleName(g->title());
+    QPalette p = g->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    g->setPalette(p);
+    auto* grid = new QGridLayout(g);
+    enable_ = new QCheckBox(QStringLiteral("&Redial Enable"), g);
+    enable_->setAccessibleName(QStringLiteral("Redial Enable"));
+    enable_->setChecked(s_.Redial != 0);
+    grid->addWidget(enable_, 0, 0, 1, 4);
+
+    auto arrow = [this, g](const char* text, const char* name, int id) {
+        auto* b = new QPushButton(QString::fromLatin1(text), g);
+        b->setAccessibleName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setMaximumWidth(28);
+        connect(b, &QPushButton::clicked, this, [this, id] { command(id); });
+        return b;
+    };
+    delay_ = valueEdit(g, s_.RedialDelay, "Delay between attempts in seconds");
+    grid->addWidget(new QLabel(QStringLiteral("Delay (seconds)"), g), 1, 0);
+    grid->addWidget(arrow("<", "Shorter delay", kRedialDelayDown), 1, 1);
+    grid->addWidget(delay_, 1, 2);
+    grid->addWidget(arrow(">", "Longer delay", kRedialDelayUp), 1, 3);
+    attempts_ = valueEdit(g, s_.RedialAttempts, "Number of attempts");
+    grid->addWidget(new QLabel(QStringLiteral("Attempts"), g), 2, 0);
+    grid->addWidget(arrow("<", "Fewer attempts", kRedialAttemptsDown), 2, 1);
+    grid->addWidget(attempts_, 2, 2);
+    grid->addWidget(arrow(">", "More attempts", kRedialAttemptsUp), 2, 3);
+    layout->addWidget(g);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [this, buttons](const char* text, const char* name) {
+        auto* b = new QPushButton(QString::fromLatin1(text), this);
+        b->setAccessibleName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    QPushButton* saveButton = button("&Save", "Save");
+    saveButton->setDefault(true);
+    connect(saveButton, &QPushButton::clicked, this, [this] { command(1); });
+    connect(button("&Cancel", "Cancel"), &QPushButton::clicked, this, &QDialog::reject);
+    connect(button("&Help", "Help"), &QPushButton::clicked, this, [this] {
+        ui_.winHelp(QStringLiteral("TVPX.HLP"), ui::HelpCommand::Context, kRedialHelpContext);
+    });
+    layout->addLayout(buttons);
+}
+
+void RedialDialog::step(QLineEdit* edit, int& value, int by) {
+    value = std::clamp(edit->text().toInt() + by, 0, kRedialMax);
+    edit->setText(QString::number(value));
+}
+
+void RedialDialog::command(int id) {
+    switch (id) {
+        case kRedialDelayUp:
+            step(delay_, s_.RedialDelay, 1);
+            break;
+        case kRedialDelayDown:
+            step(delay_, s_.RedialDelay, -1);
+            break;
+        case kRedialAttemptsUp:
+            step(attempts_, s_.RedialAttempts, 1);
+            break;
+        case kRedialAttemptsDown:
+            step(attempts_, s_.RedialAttempts, -1);
+            break;
+        case 1:
+            save();
+            break;
+        default:
+            break;
+    }
+}
+
+void RedialDialog::save() {
+    const int redial = enable_->isChecked() ? 1 : 0;
+    const int delay = std::clamp(delay_->text().toInt(), 0, kRedialMax);
+    const QString modem = QStringLiteral("Modem");
+    const bool written =
+        tv::WriteSettingInt(modem, QStringLiteral("Redial"), static_cast<unsigned>(redial)) &&
+        tv::WriteSettingInt(modem, QStringLiteral("RedialDelay"), static_cast<unsigned>(delay)) &&
+        tv::WriteSettingInt(modem, QStringLiteral("RedialAttempts"),
+                            static_cast<unsigned>(s_.RedialAttempts));
+    if (!written) {
+        ui_.messageBox(this, QString::fromLatin1(kSettingsNotWrittenText),
+                       res::LoadString(res::kCaptionError), ui::MB_OK | ui::MB_ICONSTOP);
+        return;
+    }
+    s_.Redial = redial;
+    s_.RedialDelay = delay;
+    s_.RedialCountdown = delay;
+    accept();
+}
+
+}  // namespace dialing
