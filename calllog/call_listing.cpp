@@ -1,5 +1,6 @@
 #include "calllog/call_listing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "calllog/call_log_schema.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 constexpr std::size_t kDateLen = 8;
 constexpr std::size_t kTimeLen = 8;
+constexpr std::size_t kLastNameWidth = 31;  // CALL_LNAME
 
 std::string rawField(db::Data4* d, int j) {
     db::Field4* f = db::D4FIELD_J(d, j);
@@ -25,8 +27,34 @@ std::string trimmed(std::string s) {
     return s;
 }
 
+// The field's bytes without their trailing blanks, read in place.
 std::string trimmedField(db::Data4* d, int j) {
-    return trimmed(rawField(d, j));
+    db::Field4* f = db::D4FIELD_J(d, j);
+    if (!f)
+        return std::string();
+    const char* p = db::F4PTR(f);
+    std::size_t n = std::size_t(db::F4LEN(f));
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return std::string(p, n);
+}
+
+// Whether the last name `field` (its `width` bytes, blank padded) is `name` once trailing
+// blanks are cut and a-z upper-cased.
+bool NameIs(const char* field, int width, const std::string& name) {
+    std::size_t len = std::size_t(width);
+    while (len > 0 && field[len - 1] == ' ')
+        --len;
+    if (len != name.size())
+        return false;
+    for (std::size_t i = 0; i < len; ++i) {
+        char c = field[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != name[i])
+            return false;
+    }
+    return true;
 }
 
 bool isDate(const std::string& date) {
@@ -46,6 +74,8 @@ std::string UpperAscii(std::string text) {
 std::string DisplayDate(const std::string& date) {
     if (trimmed(date).empty())
         return std::string();
+    if (date.size() == kDateLen && date.find_first_not_of("0123456789") == std::string::npos)
+        return date.substr(4, 2) + '/' + date.substr(6, 2) + '/' + date.substr(0, 4);
     char out[16] = {};
     db::DATE4FORMAT(date.c_str(), out, "MM/DD/CCYY");
     return out;
@@ -102,6 +132,8 @@ int CallListing::start(const LogQuery& query, std::size_t firstPiece) {
     if (query.isQuery() && (!isDate(query.start) || !isDate(query.end)))
         return failed(db::e4parm, "The period's dates are not dates.");
     complete_ = false;
+    if (query.isQuery() && nameIsShorter())
+        return readByName();
     return read(kNoLimit, firstPiece);
 }
 
@@ -137,47 +169,131 @@ int CallListing::resume() {
     return rc;
 }
 
+namespace {
+
+// Fills `c` from the current record of `d`.
+void readCall(db::Data4* d, ListedCall& c) {
+    c.recno = db::D4RECNO(d);
+    c.date = trimmedField(d, kCallDate);
+    c.time = trimmedField(d, kCallTime);
+    c.lastName = trimmedField(d, kCallLname);
+    c.firstName = trimmedField(d, kCallFname);
+    c.phone = trimmedField(d, kCallPhone);
+    c.company = trimmedField(d, kCallCompany);
+    c.connect = trimmedField(d, kCallConnect);
+}
+
+}  // namespace
+
 int CallListing::read(std::size_t visits, std::size_t listLimit) {
     db::Data4* d = store_.data();
     if (!d)
         return failed(db::r4noOpen, "No log is open.");
     int rc = resume();
     std::size_t listed = 0;
+    db::Field4* dateField = db::D4FIELD_J(d, kCallDate);
+    db::Field4* timeField = db::D4FIELD_J(d, kCallTime);
+    db::Field4* nameField = db::D4FIELD_J(d, kCallLname);
     while ((rc == 0 || rc == db::r4after) && !db::D4EOF(d) && visits > 0 && listed < listLimit) {
         --visits;
-        const std::string date = rawField(d, kCallDate);
-        const std::string time = rawField(d, kCallTime);
-        if (query_.isQuery() && date.compare(query_.start) < 0) {
+        const char* date = db::F4PTR(dateField);
+        if (query_.isQuery() && std::memcmp(date, query_.start.data(), kDateLen) < 0) {
             rc = db::r4eof;
             break;
         }
-        lastKey_ = date + time;
+        lastKey_.assign(date, kDateLen);
+        lastKey_.append(db::F4PTR(timeField), kTimeLen);
         lastRecno_ = db::D4RECNO(d);
-        const std::string lastName = trimmedField(d, kCallLname);
-        if (query_.name.empty() || UpperAscii(lastName) == query_.name) {
+        if (query_.name.empty() ||
+            NameIs(db::F4PTR(nameField), db::F4LEN(nameField), query_.name)) {
             ListedCall c;
-            c.recno = lastRecno_;
-            c.date = trimmed(date);
-            c.time = trimmed(time);
-            c.lastName = lastName;
-            c.firstName = trimmedField(d, kCallFname);
-            c.phone = trimmedField(d, kCallPhone);
-            c.company = trimmedField(d, kCallCompany);
-            c.connect = trimmedField(d, kCallConnect);
+            readCall(d, c);
             totals_.add(c.connect);
             calls_.push_back(std::move(c));
             ++listed;
         }
         rc = db::D4SKIP(d, 1);
     }
-    if (rc < 0) {
-        const char* why = db::E4TEXT(db::D4CODE(d));
-        const std::string text = why && *why ? why : "The log could not be read.";
-        db::E4SET(db::D4CODE(d), 0);
-        return failed(rc, text);
-    }
+    if (rc < 0)
+        return engineFailed(rc);
     if (rc == db::r4eof || db::D4EOF(d))
         complete_ = true;
+    totals_.logged = db::D4RECCOUNT(d);
+    return 0;
+}
+
+int CallListing::engineFailed(int rc) {
+    db::Data4* d = store_.data();
+    const char* why = d ? db::E4TEXT(db::D4CODE(d)) : nullptr;
+    const std::string text = why && *why ? why : "The log could not be read.";
+    if (d)
+        db::E4SET(db::D4CODE(d), 0);
+    return failed(rc, text);
+}
+
+// The key NAME_T gives a last name: the name upper-cased and padded to the field's width.
+std::string CallListing::nameKey() const {
+    std::string key = query_.name;
+    key.resize(kLastNameWidth, ' ');
+    return key;
+}
+
+// The share of the log (0-1) between the positions of two seeks in `tag`.
+double CallListing::span(const char* tag, const std::string& from, const std::string& to) {
+    db::Data4* d = store_.data();
+    db::D4TAG_SELECT(d, db::D4TAG(d, tag));
+    auto at = [d](const std::string& key) {
+        const int rc = db::D4SEEK(d, key.c_str());
+        return rc == db::r4eof || db::D4EOF(d) ? 1.0 : rc < 0 ? 0.0 : db::D4POSITION(d);
+    };
+    const double a = at(from);
+    const double b = at(to);
+    return b > a ? b - a : 0.0;
+}
+
+// A name query reads the period on DATE_T or the name on NAME_T, whichever the tags say
+// is the shorter walk.
+bool CallListing::nameIsShorter() {
+    if (query_.name.empty() || !db::D4TAG(store_.data(), kNameTag))
+        return false;
+    char before[16] = {};
+    db::DATE4ASSIGN(before, db::DATE4LONG(query_.start.c_str()) - 1);
+    const double period = span(kNewestFirstTag, query_.end, before);
+    const double name = span(kNameTag, nameKey(), nameKey() + "\xFF");
+    return name < period;
+}
+
+// Lists the name's calls from NAME_T, keeps those of the period, and puts them newest first
+// as DATE_T has them (equal times in record-number order).
+int CallListing::readByName() {
+    db::Data4* d = store_.data();
+    db::D4TAG_SELECT(d, db::D4TAG(d, kNameTag));
+    db::Field4* dateField = db::D4FIELD_J(d, kCallDate);
+    db::Field4* nameField = db::D4FIELD_J(d, kCallLname);
+    int rc = query_.name.size() > kLastNameWidth ? db::r4eof : db::D4SEEK(d, nameKey().c_str());
+    while (rc == 0 && !db::D4EOF(d) &&
+           NameIs(db::F4PTR(nameField), db::F4LEN(nameField), query_.name)) {
+        const char* date = db::F4PTR(dateField);
+        if (std::memcmp(date, query_.start.data(), kDateLen) >= 0 &&
+            std::memcmp(date, query_.end.data(), kDateLen) <= 0) {
+            ListedCall c;
+            readCall(d, c);
+            calls_.push_back(std::move(c));
+        }
+        rc = db::D4SKIP(d, 1);
+    }
+    if (rc < 0)
+        return engineFailed(rc);
+    std::stable_sort(calls_.begin(), calls_.end(), [](const ListedCall& a, const ListedCall& b) {
+        const int c = a.date.compare(b.date);
+        if (c != 0)
+            return c > 0;
+        const int t = a.time.compare(b.time);
+        return t != 0 ? t > 0 : a.recno < b.recno;
+    });
+    for (const ListedCall& c : calls_)
+        totals_.add(c.connect);
+    complete_ = true;
     totals_.logged = db::D4RECCOUNT(d);
     return 0;
 }

@@ -6,7 +6,9 @@
 // A listing reads the log in pieces: start() reads the first calls (enough for the first
 // page) and fetch() reads on from where the last piece ended, so a large log shows at once
 // and the rest follows. The period is walked on the DATE_T tag (seek to the end date, read
-// back to the start date); the name is matched here, never put into an expression.
+// back to the start date); a name is matched here, never put into an expression. When the
+// tags' positions say the name's calls are fewer than the period's, they are read on NAME_T
+// instead and sorted newest first (such a listing is complete at once).
 
 #include <QString>
 #include <cstddef>
@@ -92,6 +94,11 @@ class CallListing {
 
   private:
     int read(std::size_t visits, std::size_t listLimit);
+    int readByName();
+    bool nameIsShorter();
+    double span(const char* tag, const std::string& from, const std::string& to);
+    std::string nameKey() const;
+    int engineFailed(int code);
     int resume();
     int failed(int code, const std::string& why);
 

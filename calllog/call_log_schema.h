@@ -32,6 +32,8 @@ const db::Tag4Info* LogTags();
 
 /// The tag that lists the calls newest first (key CALL_DATE + CALL_TIME, descending).
 inline constexpr char kNewestFirstTag[] = "DATE_T";
+/// The tag of the last names (key CALL_LNAME + CALL_FNAME upper-cased, ascending).
+inline constexpr char kNameTag[] = "NAME_T";
 
 /// Whether the open table `d` has the call log's fields: their names, types and lengths in
 /// file order (a contact file or any other table is not a call log).

@@ -12,8 +12,7 @@
 namespace tv {
 namespace {
 
-// Calls read for the first page, and entries read per idle piece after it.
-constexpr std::size_t kFirstPage = 100;
+// Entries read per idle piece after the first page.
 constexpr std::size_t kPieceVisits = 5000;
 // What a selected call's note box shows (at most this many bytes of the memo).
 constexpr std::size_t kNoteShown = 2050;
@@ -50,7 +49,7 @@ QVariant CallListModel::data(const QModelIndex& index, int role) const {
 
 int CallListModel::start(const LogQuery& query) {
     beginResetModel();
-    const int rc = listing_.start(query, kFirstPage);
+    const int rc = listing_.start(query, kFirstPageCalls);
     shown_ = int(listing_.calls().size());
     endResetModel();
     return rc;

@@ -19,6 +19,9 @@ class QWidget;
 
 namespace tv {
 
+/// The calls read when a listing starts: the first two pages of the list.
+inline constexpr std::size_t kFirstPageCalls = 20;
+
 /// The listed calls as rows of call lines (CallLine), read from a CallListing.
 class CallListModel : public QAbstractListModel {
     Q_OBJECT
