@@ -249,9 +249,48 @@ int ProductionIndex::rebuild() {
 
 // ---- moving -------------------------------------------------------------------------------
 
-int ProductionIndex::standOn(Data4& d, Tag4& t) {
+bool ProductionIndex::entryFitsRecord(Data4& d, Tag4& t) {
+    const long recno = long(t.curRecno());
+    fitRecord_.resize(d.recordWidth());
+    if (d.readRecord(recno, fitRecord_.data()) != 0) {
+        return true;
+    }
+    return t.keyOf(fitRecord_.data(), recno, fitKey_) &&
+           std::memcmp(fitKey_.data(), t.curKey(), t.keyLen()) == 0;
+}
+
+int ProductionIndex::step(Tag4& t, bool forward) {
+    const bool from = t.onEntry();
+    if (from) {
+        stepKey_.assign(t.curKey(), t.keyLen());
+    }
+    const uint32_t fromRecno = t.curRecno();
+    int rc = forward ? t.next(err_) : t.prev(err_);
+    if (rc == 0 && from) {
+        int order = t.compare(stepKey_.data(), fromRecno, t.curKey(), t.curRecno());
+        if (forward ? order >= 0 : order <= 0) {
+            t.cursorValid = false;
+            err_ = "tag " + t.name() + " has its entries out of order (rebuild the index)";
+            return e4index;
+        }
+    }
+    return rc;
+}
+
+int ProductionIndex::mismatch(Tag4& t, long recno) {
+    t.cursorValid = false;
+    err_ = "tag " + t.name() + " does not match record " + std::to_string(recno) +
+           " (the record was changed without its index; rebuild the index)";
+    return fail(e4index);
+}
+
+int ProductionIndex::standOn(Data4& d, Tag4& t, bool fitChecked) {
     long recno = long(t.curRecno());
     uint32_t counter = file_->counter();
+    if (!fitChecked && !entryFitsRecord(d, t)) {
+        unlockShared();
+        return mismatch(t, recno);
+    }
     unlockShared();
     int rc = d.go(recno);
     if (rc == r4eof) {
@@ -296,9 +335,39 @@ int ProductionIndex::placeAtCurrent(Data4& d, Tag4& t, bool& exact) {
         exact = true;
         return 0;
     }
+    const uint32_t recno = uint32_t(d.recno());
+    const bool stoodHere = t.onEntry() && t.curRecno() == recno;
+    const std::string stood = stoodHere ? std::string(t.curKey(), t.keyLen()) : std::string();
     bool in = t.keyOf(d.record(), d.recno(), keyA_);
-    int rc = t.seekEntry(keyA_.data(), uint32_t(d.recno()), exact, err_);
-    exact = exact && in;
+    int rc = t.seekEntry(keyA_.data(), recno, exact, err_);
+    if (rc < 0 || (exact && in)) {
+        exact = exact && in;
+        return rc;
+    }
+    // The record's key has no entry. Keep in step with the entry the cursor stood on.
+    if (stoodHere && stood != keyA_) {
+        rc = t.seekEntry(stood.data(), recno, exact, err_);
+        if (rc < 0 || exact) {
+            return rc;
+        }
+    }
+    // This handle's copy may be older than the file: when another user changed the record
+    // and its entry, the move goes on from where the record was. When the file's record
+    // should be listed and has no entry, the tag does not match the table.
+    fitRecord_.resize(d.recordWidth());
+    if (d.readRecord(d.recno(), fitRecord_.data()) == 0 &&
+        t.keyOf(fitRecord_.data(), d.recno(), fitKey_)) {
+        rc = t.seekEntry(fitKey_.data(), recno, exact, err_);
+        if (rc < 0) {
+            return rc;
+        }
+        if (!exact) {
+            return mismatch(t, d.recno());
+        }
+    }
+    const std::string& was = stoodHere ? stood : keyA_;
+    rc = t.seekEntry(was.data(), recno, exact, err_);
+    exact = false;
     return rc;
 }
 
@@ -313,11 +382,13 @@ int ProductionIndex::skip(Data4& d, long n) {
         file_->setCacheOnly(true);
         int frc = 0;
         for (long k = n; k != 0 && frc == 0; k += k > 0 ? -1 : 1) {
-            frc = k > 0 ? t.next(err_) : t.prev(err_);
+            frc = step(t, k > 0);
         }
         bool missed = file_->setCacheOnly(false);
-        if (!missed && frc == 0) {
-            return standOn(d, t);
+        // Without the lock a record that does not fit its entry may be another user's change
+        // in progress: the careful way below decides.
+        if (!missed && frc == 0 && entryFitsRecord(d, t)) {
+            return standOn(d, t, true);
         }
         if (!missed && frc == r4eof) {
             d.goEof();
@@ -346,7 +417,7 @@ int ProductionIndex::skip(Data4& d, long n) {
     // rc: 0 standing on `exact` ? the record's entry : the entry after it; r4eof: after all.
     for (; n > 0 && rc == 0; --n) {
         if (exact) {
-            rc = t.next(err_);
+            rc = step(t, true);
         }
         exact = true;
     }
@@ -354,7 +425,7 @@ int ProductionIndex::skip(Data4& d, long n) {
         rc = r4eof;
     }
     for (; n < 0 && (rc == 0 || rc == r4eof); ++n) {
-        rc = rc == r4eof ? t.last(err_) : t.prev(err_);
+        rc = rc == r4eof ? t.last(err_) : step(t, false);
         if (rc == r4eof) {
             rc = r4bof;  // an empty tag
         }

@@ -65,14 +65,32 @@ class ProductionIndex final : public TableIndex {
     int finishMove(Data4& d, Tag4& t, int rc);
     int fail(int code);
     /// Places the tag's cursor at the current record of d; `exact` when the cursor stands on
-    /// that record's own entry, else on the entry after where it would be.
+    /// that record's own entry, else on the entry after where it would be. The entry is sought
+    /// by the record's key, then by the entry the cursor last stood on for this record (the
+    /// record changed under the index), then by the record as the file holds it now; e4index
+    /// when the tag should list the record and has no entry for it. Caller holds the read lock.
     int placeAtCurrent(Data4& d, Tag4& t, bool& exact);
-    int standOn(Data4& d, Tag4& t);
+    /// Whether the record the cursor's entry names, read from the file, gives that entry
+    /// (a record past the end counts as fitting: standOn reports it).
+    bool entryFitsRecord(Data4& d, Tag4& t);
+    /// Stands d on the record of the cursor's entry and releases the read lock. Unless
+    /// `fitChecked`, first checks the entry against the record: with the read lock held a
+    /// difference is damage (every writer changes a record and its entries under the write
+    /// lock; another program changed the record and left the index alone) and gives e4index.
+    int standOn(Data4& d, Tag4& t, bool fitChecked = false);
+    /// One entry on (next or prev) in the tag's order. e4index when the entry reached does not
+    /// lie beyond the one left (a damaged tree: pages met twice, keys out of order), so every
+    /// walk moves strictly on and ends.
+    int step(Tag4& t, bool forward);
+    /// e4index: record `recno` and tag `t` do not agree.
+    int mismatch(Tag4& t, long recno);
 
     Data4& d_;
     std::unique_ptr<mdx::MdxFile> file_;
     std::string err_;
     std::string keyA_, keyB_;
+    std::string fitKey_, stepKey_;
+    std::vector<char> fitRecord_;
     int writeDepth_ = 0;
     bool sharedHeld_ = false;
     bool failed_ = false;

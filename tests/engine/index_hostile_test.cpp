@@ -4,12 +4,19 @@
 // sanitizer build runs this too) or a hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/dbengine.h"
+#include "engine/mdx_format.h"
 #include "tests/engine/contact_fixture.h"
 #include "tests/engine/test_util.h"
+#include "tests/support/test_env.h"
 
 using namespace contactfix;
 
@@ -88,3 +95,133 @@ TEST(IndexHostile, RandomlyDamagedIndexesGiveErrorsNotCrashes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table of 300 records whose tag lists them in record order (the same name, then the record
+// number), as the program's name tags are made.
+struct InStepTable {
+    std::string dbf, mdx;
+    size_t lnameAt = 0;  // where record 1's LNAME starts in the .DBF
+    unsigned width = 0;
+    uint32_t headerByte = 0;  // where NAME_T's tag header starts in the .MDX
+};
+
+InStepTable makeInStepTable() {
+    InStepTable t;
+    t.dbf = enginetest::tempPath("instep.dbf").string();
+    t.mdx = t.dbf.substr(0, t.dbf.size() - 3) + "mdx";
+    const db::Field4Info fields[] = {{"LNAME", 'C', 20, 0}, {"FNAME", 'C', 10, 0}, {}};
+    const db::Tag4Info tags[] = {{"NAME_T", "UPPER(LNAME)+STR(RECNO(),10,0)", nullptr, 0, 0}, {}};
+    db::Code4 c4;
+    db::Data4* d = db::D4CREATE(c4, t.dbf, fields, tags);
+    EXPECT_NE(d, nullptr) << db::E4TEXT(c4);
+    for (int i = 1; i <= 300; ++i) {
+        db::D4APPEND_START(d, 0);
+        db::F4ASSIGN(db::D4FIELD(d, "LNAME"), "Miller");
+        db::F4ASSIGN(db::D4FIELD(d, "FNAME"), ("n" + std::to_string(i)).c_str());
+        EXPECT_EQ(db::D4APPEND(d), 0);
+    }
+    t.lnameAt = size_t(db::D4RECORD_POSITION(d, 1)) +
+                size_t(db::F4PTR(db::D4FIELD(d, "LNAME")) - db::D4RECORD(d));
+    t.width = db::D4RECORD_WIDTH(d);
+    EXPECT_EQ(db::D4CLOSE(d), 0);
+    const std::string m = enginetest::readFile(t.mdx);
+    auto u = [&](size_t i) { return uint32_t(static_cast<unsigned char>(m[i])); };
+    const size_t e = db::mdx::kTagTableAt + db::mdx::kEntryHeader;
+    t.headerByte = (u(e) | u(e + 1) << 8 | u(e + 2) << 16 | u(e + 3) << 24) * db::mdx::kUnit;
+    return t;
+}
+
+// Walks the whole tag forward (or backward), at most `cap` moves; the records met in order
+// and the code the walk ended with.
+std::vector<long> walkTag(db::Data4* d, bool forward, int cap, int& endRc) {
+    std::vector<long> seen;
+    int rc = forward ? db::D4TOP(d) : db::D4BOTTOM(d);
+    for (; rc == 0 && int(seen.size()) < cap; rc = db::D4SKIP(d, forward ? 1 : -1)) {
+        seen.push_back(db::D4RECNO(d));
+    }
+    endRc = rc;
+    return seen;
+}
+
+}  // namespace
+
+// A record changed behind its index (another dBase program rewrote it and left the index
+// alone) or a tag header's order flag damaged: walks in tag order stay in step with the
+// entries, meet no record twice, end, and report the mismatch with e4index instead of looping
+// or ending early as if the tag were done. tvdb dump ends with an error, tvdb check names it.
+TEST(IndexHostile, RecordsChangedBehindTheIndexAreReportedAndWalksStayBounded) {
+    const InStepTable t = makeInStepTable();
+    const std::string dbf = enginetest::readFile(t.dbf), index = enginetest::readFile(t.mdx);
+    auto rename = [&](long recno, const char* name) {
+        return [&t, recno, name](std::string& f, std::string&) {
+            std::string field(20, ' ');
+            field.replace(0, std::strlen(name), name);
+            f.replace(t.lnameAt + size_t(recno - 1) * t.width, 20, field);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::string& dbf, std::string& mdx)> damage;
+        bool recordMismatch;  // a record no longer gives its entry
+    } cases[] = {
+        {"record 21 renamed to the front", rename(21, "AAA"), true},
+        {"record 21 renamed to the back", rename(21, "ZZZ"), true},
+        {"record 150 renamed to the front", rename(150, "AAA"), true},
+        {"the last record renamed to the front", rename(300, "AAA"), true},
+        {"the first record renamed to the back", rename(1, "ZZZ"), true},
+        {"the tag header's descending flag set",
+         [&t](std::string&, std::string& m) {
+             m[t.headerByte + db::mdx::kTagFormat] =
+                 char(m[t.headerByte + db::mdx::kTagFormat] | db::mdx::kFormatDescending);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string f = dbf, m = index;
+        c.damage(f, m);
+        enginetest::writeFile(t.dbf, f);
+        enginetest::writeFile(t.mdx, m);
+        db::Code4 c4;
+        db::Data4* d = db::D4OPEN(c4, t.dbf);
+        ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+        db::D4TAG_SELECT(d, db::D4TAG(d, "NAME_T"));
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(forward ? "forward" : "backward");
+            db::E4SET(c4, 0);
+            int rc = 0;
+            std::vector<long> seen = walkTag(d, forward, 1000, rc);
+            std::set<long> distinct(seen.begin(), seen.end());
+            EXPECT_EQ(distinct.size(), seen.size()) << "a record met twice";
+            EXPECT_LE(seen.size(), 300u);
+            if (c.recordMismatch) {
+                EXPECT_EQ(rc, db::e4index);
+                EXPECT_NE(std::string(db::E4TEXT(c4)).find("NAME_T"), std::string::npos);
+            } else {
+                EXPECT_TRUE(rc == db::e4index || (rc == db::r4eof && seen.size() == 300u)) << rc;
+            }
+        }
+        // Seeks and positions end too.
+        db::E4SET(c4, 0);
+        db::D4SEEK(d, "MILLER");
+        db::D4POSITION_SET(d, 0.5);
+        db::D4POSITION(d);
+        db::D4CLOSE(d);
+
+        auto r = enginetest::run("timeout -s KILL 20 " + testenv::buildPath("tvdb").string() +
+                                 " dump " + enginetest::shellQuote(t.dbf) + " --tag NAME_T");
+        const size_t lines = size_t(std::count(r.out.begin(), r.out.end(), '\n'));
+        EXPECT_LE(lines, 300u);
+        if (c.recordMismatch) {
+            EXPECT_EQ(r.exitCode, 1) << lines << " lines";
+            EXPECT_NE(r.err.find("NAME_T"), std::string::npos) << r.err;
+        } else {
+            EXPECT_TRUE(r.exitCode == 1 || (r.exitCode == 0 && lines == 300u)) << r.exitCode;
+        }
+        r = enginetest::run("timeout -s KILL 60 " + testenv::buildPath("tvdb").string() +
+                            " check " + enginetest::shellQuote(t.dbf));
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    }
+}
