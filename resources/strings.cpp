@@ -9,6 +9,7 @@ const std::map<int, const char*>& table() {
     static const std::map<int, const char*> t = {
         {1, "Error registering window class"},
         {2, "Window creation failed!"},
+        {3, "A required field has not been completed"},
         {4, "Telvora Files(*.DBF)|*.DBF|All Files(*.*)|*.*|"},
         {6, "Unable to load 3D controls\\Telvora Error 100"},
         {9, "Please correct problem and restart Telvora.\nTelvora will now terminate ! "},

@@ -1,0 +1,139 @@
+#include "exchange/import_commands.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "core/app.h"
+#include "core/contact_file.h"
+#include "core/data_file_lifecycle.h"
+#include "core/record_store.h"
+#include "exchange/exchange_texts.h"
+#include "exchange/status_progress.h"
+#include "exchange/vcard_file.h"
+#include "resources/strings.h"
+
+namespace tv::exchange {
+namespace {
+
+void refillList() {
+    App& app = App::current();
+    CountContacts();
+    if (ContactHooks* h = app.contactHooks) {
+        h->readFirstLast();
+        h->fillFromTop();
+        h->statusChanged();
+    }
+}
+
+bool readable(const QString& path) {
+    QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+void unableToOpen() {
+    App::current().ui().messageBox(MessageOwner(), QString::fromLatin1(text::kUnableToOpen),
+                                   QString::fromLatin1(text::kCaptionTelvora), ui::MB_OK);
+}
+
+}  // namespace
+
+QWidget* MessageOwner() {
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus->window();
+    return App::current().mainWindow;
+}
+
+void ReportFailure(const QString& what, int code) {
+    App& app = App::current();
+    QString why =
+        QStringLiteral("The disk or the data file refused the write (error %1).").arg(code);
+    if (code == 50)
+        why = QStringLiteral("Another user holds the data file.");
+    const char* engineText = db::E4TEXT(app.contactFile.code);
+    if (engineText && *engineText)
+        why += QLatin1Char('\n') + QString::fromLocal8Bit(engineText);
+    app.ui().messageBox(MessageOwner(), what + QLatin1Char('\n') + why,
+                        res::LoadString(res::kCaptionError), ui::MB_OK | ui::MB_ICONSTOP);
+}
+
+void ReportReplaced(long long replaced) {
+    if (replaced <= 0)
+        return;
+    App::current().ui().messageBox(
+        MessageOwner(), QString::fromLatin1(text::kReplaced).arg(replaced),
+        res::LoadString(res::kCaptionInformation), ui::MB_OK | ui::MB_ICONINFORMATION);
+}
+
+int RunDelimitedImport(const QString& path, const DelimitedImportSettings& settings) {
+    App& app = App::current();
+    if (!readable(path)) {
+        unableToOpen();
+        return db::e4open;
+    }
+    if (!app.contactFile.data)
+        return db::e4parm;
+    if (ReopenExclusive() != 1) {
+        refillList();
+        return db::r4locked;
+    }
+    app.ui().setCursor(ui::Cursor::Wait);
+    StatusProgress progress(QString::fromLatin1(text::kImportingRecord));
+    ImportTotals totals;
+    int rc = ImportDelimited(
+        app.contactFile.data, EnginePath(path), settings, [&](long long n) { progress.update(n); },
+        totals);
+    progress.finish();
+    int packed = 0;
+    if (rc == 0)
+        packed = PackContacts();
+    else
+        db::E4SET(app.contactFile.code, 0);
+    ReopenShared();
+    refillList();
+    app.ui().setCursor(ui::Cursor::Arrow);
+    SetMember(app.contactRecord.HOMEPREFIX, ChoiceText(settings.homePrefix).c_str());
+    SetMember(app.contactRecord.HOMESUFFIX, ChoiceText(settings.homeSuffix).c_str());
+    if (rc == db::e4open) {
+        unableToOpen();
+        return rc;
+    }
+    if (rc != 0) {
+        ReportFailure(QString::fromLatin1(text::kImportFailed), rc);
+        return rc;
+    }
+    if (packed != 0) {
+        ReportFailure(QString::fromLatin1(text::kPackFailed), packed);
+        return packed;
+    }
+    ReportReplaced(totals.replaced);
+    return 0;
+}
+
+int RunVCardImport(const QString& path) {
+    App& app = App::current();
+    if (!readable(path)) {
+        unableToOpen();
+        return db::e4open;
+    }
+    if (!app.contactFile.data)
+        return db::e4parm;
+    app.ui().setCursor(ui::Cursor::Wait);
+    ImportTotals totals;
+    const int rc = ImportVCardFile(app.contactFile.data, EnginePath(path), totals);
+    refillList();
+    app.ui().setCursor(ui::Cursor::Arrow);
+    if (rc == db::e4open) {
+        unableToOpen();
+        return rc;
+    }
+    if (rc != 0) {
+        ReportFailure(QString::fromLatin1(text::kVCardImportFailed).arg(totals.records), rc);
+        db::E4SET(app.contactFile.code, 0);
+        return rc;
+    }
+    ReportReplaced(totals.replaced);
+    return 0;
+}
+
+}  // namespace tv::exchange

@@ -1,0 +1,36 @@
+#pragma once
+// The imports as the File, Import commands run them on the open contact file, after their
+// dialogs: every outcome is told to the user, and the record list is read again.
+
+#include <QString>
+
+#include "exchange/delimited_import.h"
+
+class QWidget;
+
+namespace tv::exchange {
+
+/// The delimited import of `path` with `settings`. The text file is checked first ("Unable
+/// to open data file.", caption "Telvora"); then the contact file is reopened exclusively
+/// (refused: message 52, nothing imported), the lines appended, the file packed and opened
+/// shared again. The residence dial choices of the dialog become those of the current
+/// contact (App::contactRecord), which no field holds. Returns 0 when every line was stored
+/// and indexed, else the code of what failed (told to the user).
+int RunDelimitedImport(const QString& path, const DelimitedImportSettings& settings);
+
+/// The vCard import of `path`: one contact per card, appended with its note while the file
+/// stays shared. Returns 0 when every card was stored, else the code of what failed (told to
+/// the user; the contacts stored before it stay).
+int RunVCardImport(const QString& path);
+
+/// Tells the user how many characters were stored as "?" (nothing when none were).
+void ReportReplaced(long long replaced);
+
+/// Shows `what`, why `code` failed and the engine's last text in an error box.
+void ReportFailure(const QString& what, int code);
+
+/// The window that owns the import and export messages (the focus window, else the main
+/// window).
+QWidget* MessageOwner();
+
+}  // namespace tv::exchange
