@@ -14,7 +14,9 @@ constexpr int kStopUnits[] = {16, 32, 64, 124, 184, 244, 304, 364};
 
 std::vector<int> CallListTabStops(int averageCharWidth) {
     const int avg = std::max(1, averageCharWidth);
-    const int q = std::max(1, avg / 4);
+    // The original's q came from the system font's base units (8 across: q = 2); a larger
+    // font widens the stops with it, a smaller one never crowds them below that.
+    const int q = std::max(2, avg / 4);
     std::vector<int> stops;
     for (int units : kStopUnits)
         stops.push_back(units * q * avg / 4);

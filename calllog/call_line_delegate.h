@@ -8,7 +8,8 @@
 namespace tv {
 
 /// The eight tab stops of the call list in pixels for a font whose average character is
-/// `averageCharWidth` pixels wide: with q = a quarter of it (at least 1), the stops are 16q,
+/// `averageCharWidth` pixels wide: with q = a quarter of it (at least 2, as the original's
+/// 8-pixel system font gave), the stops are 16q,
 /// 32q, 64q, 124q, 184q, 244q, 304q and 364q dialog units (a quarter character each).
 std::vector<int> CallListTabStops(int averageCharWidth);
 

@@ -19,8 +19,8 @@ class QWidget;
 
 namespace tv {
 
-/// The calls read when a listing starts: the first two pages of the list.
-inline constexpr std::size_t kFirstPageCalls = 20;
+/// The calls read when a listing starts: one page of the list at the dialog's size (24 rows).
+inline constexpr std::size_t kFirstPageCalls = 25;
 
 /// The listed calls as rows of call lines (CallLine), read from a CallListing.
 class CallListModel : public QAbstractListModel {

@@ -59,7 +59,9 @@ TEST(ConnectTime, RecordedMeansALetterOrDigitFirst) {
 TEST(CallLine, FieldsSitOnTheListsTabStops) {
     // An average character of 8 pixels: q = 2, stops 32, 64, ... dialog units.
     EXPECT_EQ(tv::CallListTabStops(8), (std::vector<int>{64, 128, 256, 496, 736, 976, 1216, 1456}));
-    EXPECT_EQ(tv::CallListTabStops(7), (std::vector<int>{28, 56, 112, 217, 322, 427, 532, 637}));
+    EXPECT_EQ(tv::CallListTabStops(6), (std::vector<int>{48, 96, 192, 372, 552, 732, 912, 1092}));
+    EXPECT_EQ(tv::CallListTabStops(12),
+              (std::vector<int>{144, 288, 576, 1116, 1656, 2196, 2736, 3276}));
     const std::vector<int> stops = {64, 128, 256};
     // Each field starts at the first stop past the end of the one before; past the last
     // stop one average character follows.
