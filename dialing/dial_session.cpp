@@ -65,7 +65,13 @@ DialSession::DialSession(tv::AppSettings& settings, ui::Ui& theUi, QObject* pare
 }
 
 DialSession::~DialSession() {
-    // At exit the port closes without a hang-up string.
+    closeAtExit();
+}
+
+void DialSession::closeAtExit() {
+    killTimer(TIMER_REDIAL);
+    killTimer(TIMER_CLOCK);
+    clockRunning_ = false;
     closePort();
 }
 

@@ -105,6 +105,8 @@ class DialSession : public QObject {
     void saveExit(bool fromProgram = false);
     /// Stop Timer: freezes the clock (only while it runs).
     void stopTimer();
+    /// The program ends: every timer stops and the port closes without a hang-up string.
+    void closeAtExit();
 
     // ---- the timers' ticks ----
     void pollTick();           // TIMER_POLL

@@ -74,7 +74,10 @@ void ModemLink::sendBreak() {
 void ModemLink::close() {
     if (!port_.isOpen())
         return;
-    flush();
+    // What was written still goes out (a hang-up written just before the program ends);
+    // only what came in is dropped.
+    port_.flush();
+    port_.clear(QSerialPort::Input);
     port_.setDataTerminalReady(false);
     port_.setRequestToSend(false);
     port_.close();

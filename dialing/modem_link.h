@@ -43,7 +43,8 @@ class ModemLink {
     void flush();
     /// A short break on the line (set, then cleared at once; never blocks).
     void sendBreak();
-    /// Flushes, drops DTR and RTS, closes. Nothing when not open.
+    /// Drops what came in, lets what was written go out, drops DTR and RTS, closes.
+    /// Nothing when not open.
     void close();
 
     /// The port itself (tests read its state).

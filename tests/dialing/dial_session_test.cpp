@@ -3,6 +3,7 @@
 // a port that is missing, held or unplugged.
 #include <gtest/gtest.h>
 
+#include "dialing/port_name.h"
 #include "resources/strings.h"
 #include "tests/dialing/session_fixture.h"
 #include "tests/support/test_env.h"
@@ -398,4 +399,21 @@ TEST_F(SessionTest, AReplacedNumberGetsNoClock) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(dialtest::Field(logged[0], "CALL_PHONE"), S("999"));
     EXPECT_EQ(dialtest::Field(logged[0], "CALL_RECNO"), S("1"));
+}
+
+TEST_F(SessionTest, TheLineIsSetAtEveryOpen) {
+    startModem();
+    for (const char* baud : {"19200", "115200", "fast"}) {
+        SCOPED_TRACE(baud);
+        settings.Baud = S(baud);
+        session->start(call());
+        ASSERT_TRUE(session->link().isOpen());
+        const QSerialPort& port = session->link().port();
+        EXPECT_EQ(port.baudRate(), LineSpeed(S(baud)));
+        EXPECT_EQ(port.dataBits(), QSerialPort::Data8);
+        EXPECT_EQ(port.parity(), QSerialPort::NoParity);
+        EXPECT_EQ(port.stopBits(), QSerialPort::OneStop);
+        EXPECT_EQ(port.flowControl(), QSerialPort::NoFlowControl);
+        session->saveExit();
+    }
 }

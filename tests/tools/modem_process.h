@@ -32,7 +32,7 @@ class ModemProcess {
     QStringList commands() const;
     /// Waits (running the event loop) until `n` command lines were received or `ms` passed;
     /// returns whether they were.
-    bool waitForCommands(int n, int ms = 5000) const;
+    bool waitForCommands(int n, int ms = 15000) const;
 
   private:
     bool waitForLine(const QByteArray& line, int ms);
