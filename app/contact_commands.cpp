@@ -11,6 +11,7 @@
 #include "core/recent_files.h"
 #include "core/record_store.h"
 #include "core/sort_order.h"
+#include "core/status.h"
 
 namespace tv {
 namespace {
@@ -62,12 +63,14 @@ void InstallContactCommands(MainWindow& w) {
 
     auto pack = [&app, &w](long) {
         app.ui().setCursor(ui::Cursor::Wait);
-        const bool packed = PackContacts() == 0;
+        const int rc = PackContacts();
         app.ui().setCursor(ui::Cursor::Arrow);
         // Packing renumbers the records: the rows' numbers would name other contacts (a
         // dial, an edit or a delete would reach the wrong one), so the page is read afresh.
-        if (packed)
+        if (rc == 0)
             showOpenedFile(w);
+        else
+            ReportWriteFailure(&w, QStringLiteral("The data file was not packed."), rc);
     };
     w.setCommandHandler(cmd::Pack, pack);
     w.setCommandHandler(cmd::PackHidden, pack);

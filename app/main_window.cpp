@@ -15,6 +15,7 @@
 #include "app/main_layout.h"
 #include "app/menu_bar.h"
 #include "app/startup_contact.h"
+#include "app/subsystems.h"
 #include "core/app.h"
 #include "core/command_ids.h"
 #include "core/contact_hooks.h"
@@ -132,6 +133,7 @@ MainWindow::MainWindow(App& app) : app_(app) {
     app_.contactHooks = contactHooks_.get();
     registerBuiltInCommands();
     InstallContactCommands(*this);
+    InstallSubsystems(*this);
     applyDisplaySettings();
     updateIcon();
 
@@ -223,7 +225,13 @@ void MainWindow::registerBuiltInCommands() {
 
 void MainWindow::setCommandHandler(int command, Handler handler) {
     handlers_[command] = std::move(handler);
+    forwardedToTopBar_.erase(command);
     setCommandEnabled(command, !greyed_[command]);
+}
+
+void MainWindow::setTopBarCommand(int button, int command) {
+    if (children_.setTopBarAction)
+        children_.setTopBarAction(button, [this, command] { WNDPROC(command, 0); });
 }
 
 bool MainWindow::hasCommandHandler(int command) const {
@@ -284,7 +292,7 @@ void MainWindow::dial(long lParam) {
     if (dialBox_)
         return;
     app_.ui().setCursor(ui::Cursor::Wait);
-    dialBox_ = dialBoxFactory_ ? dialBoxFactory_(*this) : nullptr;
+    dialBox_ = dialBoxFactory_ ? dialBoxFactory_(this) : nullptr;
     app_.ui().setCursor(ui::Cursor::Arrow);
     if (!dialBox_)
         focusList();

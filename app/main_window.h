@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/menu_help.h"
+#include "core/command_registry.h"
 #include "core/main_children.h"
 
 class QTimer;
@@ -34,7 +35,7 @@ inline constexpr int TIMER_HANGUP = 4;  // hang-up confirmation, 500 ms
 inline constexpr int TIMER_CLOCK = 6;   // connect clock of the dial box, 1 s
 inline constexpr int kStatusTimerPeriodMs = 60000;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public CommandRegistry {
     Q_OBJECT
   public:
     /// Creates the window with its menu, accelerators and children (through
@@ -48,28 +49,34 @@ class MainWindow : public QMainWindow {
     /// not there); a greyed command is not run.
     bool WNDPROC(int command, long lParam = 0);
 
-    /// A command served by another subsystem. Setting a handler enables its menu item.
-    using Handler = std::function<void(long lParam)>;
-    void setCommandHandler(int command, Handler handler);
+    // ---- CommandRegistry: where the subsystems install their commands ----
+    App& app() const override { return app_; }
+    QWidget* window() override { return this; }
+    /// A command served by another subsystem. Setting a handler enables its menu item; a
+    /// menu entry that was forwarded to a top bar button runs the handler from now on.
+    void setCommandHandler(int command, Handler handler) override;
     bool hasCommandHandler(int command) const;
     /// Greys or enables a command (and its menu item); a greyed command does not run.
-    void setCommandEnabled(int command, bool enabled);
-    bool isCommandEnabled(int command) const;
+    void setCommandEnabled(int command, bool enabled) override;
+    bool isCommandEnabled(int command) const override;
+    bool runCommand(int command, long lParam = 0) override { return WNDPROC(command, lParam); }
+    void setTopBarCommand(int button, int command) override;
+    RecordListOps* recordList() override { return children_.listOps; }
+    /// The dial box: made by `factory` for the dial command; at most one exists.
+    void setDialBoxFactory(DialBoxFactory factory) override {
+        dialBoxFactory_ = std::move(factory);
+    }
+    QWidget* dialBox() const override { return dialBox_; }
+    /// Called by ReleaseResources at shutdown (the serial port closes itself here).
+    void addReleaseHandler(std::function<void()> handler) override;
+
     /// Brings every menu item's enabled state up to date (before a menu opens).
     void refreshMenuStates();
-
-    /// The dial box: made by `factory` for the dial command; at most one exists.
-    using DialBoxFactory = std::function<QWidget*(MainWindow&)>;
-    void setDialBoxFactory(DialBoxFactory factory) { dialBoxFactory_ = std::move(factory); }
-    QWidget* dialBox() const { return dialBox_; }
 
     /// Timers with the original's ids: each runs `onTick` every `periodMs` until killed.
     void SetTimer(int id, int periodMs, std::function<void()> onTick);
     void KillTimer(int id);
     bool timerRunning(int id) const;
-
-    /// Called by ReleaseResources at shutdown (the serial port closes itself here).
-    void addReleaseHandler(std::function<void()> handler);
 
     /// Lays the children out for the current client size (WM_SIZE).
     void layoutChildren();
@@ -91,7 +98,6 @@ class MainWindow : public QMainWindow {
     const MainChildren& children() const { return children_; }
     MenuBar& menus() { return *menus_; }
     QWidget* client() const { return client_; }
-    App& app() const { return app_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -127,7 +127,7 @@ class BenchUi : public ui::Ui {
 class BenchHost : public listview::RecordListHost {
   public:
     explicit BenchHost(tv::ContactFile& f) : file_(f) {}
-    db::Data4* contactData() override { return file_.data; }
+    db::Data4* contactData() override { return file_.data(); }
     listview::ColumnConfig& columns() override { return file_.view.columns; }
     bool horizontalScrollOn() override { return false; }
     bool fileReadOnly() override { return false; }
@@ -136,8 +136,8 @@ class BenchHost : public listview::RecordListHost {
     QWidget* boxOwner() override { return nullptr; }
     int LockRecord(long) override { return 0; }
     void UnlockRecord() override {}
-    QString ReadContactSummary(long) override { return {}; }
-    void DeleteContact(long) override {}
+    int ReadContactSummary(long, QString&) override { return 0; }
+    int DeleteContact(long) override { return 0; }
     void repaintHeading() override {}
 
   private:
@@ -245,13 +245,13 @@ int main(int argc, char** argv) {
         MakeSqlite(sql);
 
     tv::ContactFile file;
-    db::D4INIT(file.code);
-    file.data = db::D4OPEN(file.code, dbf);
-    if (!file.data) {
-        std::fprintf(stderr, "open: %s\n", db::E4TEXT(file.code));
+    db::D4INIT(file.code());
+    file.setData(db::D4OPEN(file.code(), dbf));
+    if (!file.data()) {
+        std::fprintf(stderr, "open: %s\n", db::E4TEXT(file.code()));
         return 1;
     }
-    db::D4TAG_SELECT(file.data, db::D4TAG(file.data, "NAME_T"));
+    db::D4TAG_SELECT(file.data(), db::D4TAG(file.data(), "NAME_T"));
 
     BenchHost host(file);
     BenchUi ui;
@@ -260,15 +260,15 @@ int main(int argc, char** argv) {
     listview::ListInput input(list, search);
     list.setClientSize(700, kRows * list.lineHeight() + 3);
     list.RecomputeLayout();
-    EngineReader engine{file.data, file.view.columns};
+    EngineReader engine{file.data(), file.view.columns};
 
     Compare(
         "list_fill_vs_engine", [&] { list.FillFromTop(); }, [&] { engine.fill(); }, 200);
 
     // Page Down from a page in the middle of the order, starting from the same page each time.
     list.FillFromTop();
-    db::D4POSITION_SET(file.data, 0.5);
-    const long middle = db::D4RECNO(file.data);
+    db::D4POSITION_SET(file.data(), 0.5);
+    const long middle = db::D4RECNO(file.data());
     list.ShowFromRecord(middle);
     const long bottom = list.RecordOfRow(kRows - 1);
     Compare(
@@ -294,8 +294,8 @@ int main(int argc, char** argv) {
 
     // Three letters typed in a row, each sought and its page shown; the burst then ends. They
     // begin the name of the first record, so every step finds a record.
-    db::D4GO(file.data, 1);
-    const std::string name = Upper(db::F4STR(db::D4FIELD_J(file.data, 1)));
+    db::D4GO(file.data(), 1);
+    const std::string name = Upper(db::F4STR(db::D4FIELD_J(file.data(), 1)));
     const char letters[4] = {name[0], name[1], name[2], 0};
     Compare(
         "list_typeahead_vs_engine",
@@ -312,28 +312,28 @@ int main(int argc, char** argv) {
                 const long rec = engine.seek(file, key.c_str());
                 if (rec)
                     engine.pageFrom(rec);
-                engine.sink += static_cast<size_t>(db::D4POSITION(file.data) * 100);
+                engine.sink += static_cast<size_t>(db::D4POSITION(file.data()) * 100);
             }
         },
         100);
-    db::D4CLOSE_ALL(file.code);
+    db::D4CLOSE_ALL(file.code());
 
     // Opening the file and building its first page with the program's list (made with the
     // main window, before any file is open), against SQLite opening its database and running
     // the first-page query.
     tv::ContactFile reopened;
-    db::D4INIT(reopened.code);
+    db::D4INIT(reopened.code());
     BenchHost reopenedHost(reopened);
     listview::RecordList firstPage(reopenedHost);
     firstPage.setClientSize(700, kRows * firstPage.lineHeight() + 3);
     Compare(
         "open_first_page_vs_sqlite",
         [&] {
-            reopened.data = db::D4OPEN(reopened.code, dbf);
-            db::D4TAG_SELECT(reopened.data, db::D4TAG(reopened.data, "NAME_T"));
+            reopened.setData(db::D4OPEN(reopened.code(), dbf));
+            db::D4TAG_SELECT(reopened.data(), db::D4TAG(reopened.data(), "NAME_T"));
             firstPage.FillFromTop();
-            db::D4CLOSE_ALL(reopened.code);
-            reopened.data = nullptr;
+            db::D4CLOSE_ALL(reopened.code());
+            reopened.setData(nullptr);
         },
         [&] {
             sqlite3* db = nullptr;

@@ -53,14 +53,17 @@ void SetMember(char (&dst)[N], const char* src) {
     CopyToMember(dst, N, src);
 }
 
-/// Reads record `recno` of `data` into `rec`: every field but MEMO, trailing blanks cut,
-/// each cut to its member's capacity. When the engine refuses the record number, `rec`
-/// stays as it was. HOMEPREFIX and HOMESUFFIX are never touched. Returns 1.
-int ReadContact(db::Data4* data, long recno, ContactRecord& rec);
+/// Copies the current record of `data` (a contact file) into `rec`: every field but MEMO,
+/// trailing blanks cut, each cut to its member's capacity. HOMEPREFIX and HOMESUFFIX are
+/// never touched.
+void ReadContactFields(db::Data4* data, ContactRecord& rec);
 
-/// Writes `rec` into record `recno` of `data` (every field but MEMO), flushes the record
-/// now and releases this handle's locks (the lock the editing dialog took). Returns 1;
-/// 0 when the engine refuses the record number (nothing is written, the locks are released).
-int WriteContact(db::Data4* data, long recno, const ContactRecord& rec);
+/// Assigns every member of `rec` to its field of `data`'s record buffer (MEMO untouched);
+/// every field is overwritten. Writes nothing by itself.
+void AssignContactFields(db::Data4* data, const ContactRecord& rec);
+
+/// Reads record `recno` of `data` into `rec` (ReadContactFields). 0, or the engine's code
+/// when it refuses the record number (then `rec` stays as it was).
+[[nodiscard]] int ReadContact(db::Data4* data, long recno, ContactRecord& rec);
 
 }  // namespace tv

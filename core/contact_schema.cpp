@@ -3,16 +3,16 @@
 namespace tv {
 
 const db::Field4Info* ContactFields() {
-    static const db::Field4Info fields[] = {
-        {"LNAME", 'C', 31, 0},  {"COMPANY", 'C', 31, 0}, {"ADDRESS", 'C', 41, 0},
-        {"CITY", 'C', 31, 0},   {"STATE", 'C', 31, 0},   {"ZIP", 'C', 21, 0},
-        {"PHONE", 'C', 41, 0},  {"HOMEPH", 'C', 41, 0},  {"EXT", 'C', 21, 0},
-        {"FAX", 'C', 41, 0},    {"TITLE", 'C', 41, 0},   {"DEPART", 'C', 41, 0},
-        {"LOCAL", 'C', 41, 0},  {"FNAME", 'C', 31, 0},   {"PREFIX", 'C', 21, 0},
-        {"SUFFIX", 'C', 21, 0}, {"ISMEMO", 'L', 1, 0},   {"ADDRES2", 'C', 41, 0},
-        {"MEMO", 'M', 10, 0},   {nullptr, 0, 0, 0},
-    };
-    return fields;
+    static const auto fields = [] {
+        std::array<db::Field4Info, kContactFieldCount + 1> f{};
+        for (std::size_t i = 0; i < kContactFieldTable.size(); ++i) {
+            const ContactField& c = kContactFieldTable[i];
+            f[i] = {c.name, c.type, c.len, 0};
+        }
+        f[kContactFieldCount] = {nullptr, 0, 0, 0};
+        return f;
+    }();
+    return fields.data();
 }
 
 const db::Tag4Info* ContactTags() {

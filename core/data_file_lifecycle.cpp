@@ -15,7 +15,7 @@ ContactFile& file() {
     return App::current().contactFile;
 }
 db::Code4& engine() {
-    return App::current().contactFile.code;
+    return App::current().contactFile.code();
 }
 
 QWidget* mainWindow() {
@@ -30,14 +30,14 @@ QWidget* recordList() {
 // that belonged to it).
 void closeAll() {
     db::D4CLOSE_ALL(engine());
-    file().data = nullptr;
+    file().setData(nullptr);
     file().sortTagHandle = nullptr;
 }
 
 void closeData() {
-    if (file().data)
-        db::D4CLOSE(file().data);
-    file().data = nullptr;
+    if (file().data())
+        db::D4CLOSE(file().data());
+    file().setData(nullptr);
     file().sortTagHandle = nullptr;
 }
 
@@ -49,13 +49,13 @@ Rebuild rebuildIndex(int& openError) {
     closeAll();
     db::E4SET(c4, 0);
     c4.autoOpen = 0;
-    file().data = db::D4OPEN(c4, EnginePath(file().path));
+    file().setData(db::D4OPEN(c4, EnginePath(file().path)));
     openError = db::E4SET(c4, 0);
     c4.autoOpen = 1;
-    if (!file().data)
+    if (!file().data())
         return Rebuild::OpenFailed;
     StringBox(mainWindow(), 40, res::kCaptionInformation, ui::MB_OK);
-    if (db::I4CREATE(file().data, nullptr, ContactTags()) != 0) {
+    if (db::I4CREATE(file().data(), nullptr, ContactTags()) != 0) {
         StringBox(nullptr, 41, res::kCaptionError, ui::MB_OK);
         closeAll();
         db::E4SET(c4, 0);
@@ -102,16 +102,16 @@ bool OpenContactFile(bool check) {
     // An error left over from an earlier call would otherwise be taken for this open's.
     db::E4SET(c4, 0);
     const std::string path = EnginePath(cf.path);
-    cf.data = db::D4OPEN(c4, path);
-    if (cf.data) {
+    cf.setData(db::D4OPEN(c4, path));
+    if (cf.data()) {
         SetReadOnlyUi(true);
     } else {
         // The check judges the read-only attempt: a file that opens read-only is usable
         // whatever made the read-write attempt fail.
         db::E4SET(c4, 0);
         c4.readOnly = 1;
-        cf.data = db::D4OPEN(c4, path);
-        if (cf.data) {
+        cf.setData(db::D4OPEN(c4, path));
+        if (cf.data()) {
             SetReadOnlyUi(false);
         } else {
             c4.readOnly = 0;
@@ -119,12 +119,12 @@ bool OpenContactFile(bool check) {
     }
     if (check && !CheckContactFile())
         return false;
-    if (!cf.data) {
+    if (!cf.data()) {
         c4.errOpen = 1;
         return false;
     }
     db::D4OPT_START(c4);
-    db::D4OPTIMIZE(cf.data, 1);
+    db::D4OPTIMIZE(cf.data(), 1);
     LoadFileState();
     SelectSortTag();
     CountContacts();
@@ -183,9 +183,9 @@ bool CheckContactFile() {
             return false;
         }
     }
-    if (!cf.data)
+    if (!cf.data())
         return false;
-    if (db::D4NUM_FIELDS(cf.data) != kContactFieldCount) {
+    if (db::D4NUM_FIELDS(cf.data()) != kContactFieldCount) {
         StringBox(recordList(), 51, res::kCaptionError, ui::MB_ICONEXCLAMATION);
         closeData();
         return false;
@@ -193,7 +193,7 @@ bool CheckContactFile() {
     c4.errOpen = 1;
     c4.errTagName = 0;
     for (const char* tag : kSortTags) {
-        if (!db::D4TAG(cf.data, tag)) {
+        if (!db::D4TAG(cf.data(), tag)) {
             c4.errTagName = 1;
             closeData();
             db::E4SET(c4, 0);
@@ -223,7 +223,7 @@ bool createContactFileUnderWait(const QString& path) {
     db::Code4& c4 = engine();
     const std::string enginePath = EnginePath(path);
     auto created = [&](db::Data4* d) {
-        cf.data = d;
+        cf.setData(d);
         SetReadOnlyUi(true);
         SelectSortTag();
         CountContacts();
@@ -248,9 +248,9 @@ bool createContactFileUnderWait(const QString& path) {
     c4.exclusive = 0;
     if (!probe)
         return refuse();
-    if (cf.data)
+    if (cf.data())
         CloseContactFile();
-    cf.data = probe;
+    cf.setData(probe);
     CloseContactFile();
     c4.safety = 0;
     db::Data4* d = db::D4CREATE(c4, enginePath, ContactFields(), ContactTags());
@@ -266,14 +266,14 @@ bool createContactFileUnderWait(const QString& path) {
 
 int CloseContactFile() {
     ContactFile& cf = file();
-    if (!cf.data)
+    if (!cf.data())
         return 0;
     SaveFileState();
-    db::D4OPTIMIZE(cf.data, 0);
+    db::D4OPTIMIZE(cf.data(), 0);
     db::D4OPT_SUSPEND(engine());
     db::E4SET(engine(), 0);
-    int rc = db::D4CLOSE(cf.data);
-    cf.data = nullptr;
+    int rc = db::D4CLOSE(cf.data());
+    cf.setData(nullptr);
     cf.sortTagHandle = nullptr;
     return rc;
 }
@@ -281,7 +281,7 @@ int CloseContactFile() {
 int ReopenExclusive() {
     ContactFile& cf = file();
     db::Code4& c4 = engine();
-    if (!cf.data)
+    if (!cf.data())
         return 0;
     const std::string remembered = cf.openPath();
     // Kept on disk so that opening shared again brings back this session's view state.
@@ -290,8 +290,8 @@ int ReopenExclusive() {
     closeData();
     c4.exclusive = 1;
     c4.errOpen = 0;
-    cf.data = db::D4OPEN(c4, remembered);
-    if (cf.data) {
+    cf.setData(db::D4OPEN(c4, remembered));
+    if (cf.data()) {
         SelectSortTag();
         return 1;
     }
@@ -300,8 +300,8 @@ int ReopenExclusive() {
     c4.errOpen = 1;
     cf.path = UserPath(remembered);
     db::E4SET(c4, 0);
-    cf.data = db::D4OPEN(c4, remembered);
-    if (cf.data)
+    cf.setData(db::D4OPEN(c4, remembered));
+    if (cf.data())
         SelectSortTag();
     return 0;
 }
@@ -318,7 +318,7 @@ bool ReopenShared() {
 void SaveFileState() {
     App& app = App::current();
     ContactFile& cf = app.contactFile;
-    if (!cf.data)
+    if (!cf.data())
         return;
     if (app.contactHooks)
         app.contactHooks->collectViewState(cf.view);

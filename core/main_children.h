@@ -50,7 +50,9 @@ struct MainChildren {
     std::array<QWidget*, 3> panels{};        // controls 4011, 4012, 4013
     RecordListOps* listOps = nullptr;        // owned by the children
     std::function<void(int)> topBarCommand;  // TOPBARWNDPROC for 101..112
-    std::function<bool(int)> topBarServes;   // whether a top bar command has its action now
+    // Gives top bar button `button` (101..112) the action it runs when clicked.
+    std::function<void(int button, std::function<void()> action)> setTopBarAction;
+    std::function<bool(int)> topBarServes;  // whether a top bar command has its action now
     // Installs what the children call when a top bar command gains or loses its action.
     std::function<void(std::function<void(int topBarCommand)>)> watchTopBarServes;
     std::function<void()> clockUpdate;                         // renew the clock texts and panels

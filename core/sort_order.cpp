@@ -21,10 +21,10 @@ int SortChoiceOfCommand(int command) {
 void SelectSortTag() {
     ContactFile& cf = App::current().contactFile;
     cf.sortTagHandle = nullptr;
-    if (!cf.data)
+    if (!cf.data())
         return;
-    cf.sortTagHandle = db::D4TAG(cf.data, cf.view.sortTag.c_str());
-    db::D4TAG_SELECT(cf.data, cf.sortTagHandle);
+    cf.sortTagHandle = db::D4TAG(cf.data(), cf.view.sortTag.c_str());
+    db::D4TAG_SELECT(cf.data(), cf.sortTagHandle);
 }
 
 void ShowSortCheck() {

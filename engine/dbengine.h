@@ -231,6 +231,11 @@ void D4RECALL(Data4* d);
 /// when another user holds the record (the change stays in the buffer).
 int D4FLUSH(Data4* d);
 int D4FLUSH_DATA(Data4* d);
+/// The changed flag of the record buffer: `flag` 1 marks it changed, 0 drops the change
+/// and any append in progress (the next move reads the record from the file instead of
+/// writing the buffer, e.g. after a write the file refused), -1 only asks. Returns the flag
+/// as it was before the call.
+int D4CHANGED(Data4* d, int flag);
 /// Writes the header: date stamp when doTimeStamp, record count when doCount (the count the
 /// handle holds, with the end marker after the last record; this also releases the append
 /// lock a sequential writer took). Returns 0.

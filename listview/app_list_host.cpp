@@ -18,7 +18,7 @@ QString Ansi(const char* s) {
 AppListHost::AppListHost(tv::App& app) : app_(app) {}
 
 db::Data4* AppListHost::contactData() {
-    return app_.contactFile.data;
+    return app_.contactFile.data();
 }
 
 ColumnConfig& AppListHost::columns() {
@@ -38,22 +38,26 @@ ui::Ui& AppListHost::ui() {
 }
 
 int AppListHost::LockRecord(long recno) {
-    return tv::LockRecord(recno);
+    return app_.contactFile.LockRecord(recno);
 }
 
 void AppListHost::UnlockRecord() {
-    tv::UnlockRecord();
+    // Only a lock is held (the probe changed nothing): there is no change to lose.
+    (void)app_.contactFile.UnlockRecord();
 }
 
-QString AppListHost::ReadContactSummary(long recno) {
-    tv::ReadContact(recno);
+int AppListHost::ReadContactSummary(long recno, QString& summary) {
+    const int rc = tv::ReadContact(recno);
+    if (rc != 0)
+        return rc;
     const tv::ContactRecord& r = app_.contactRecord;
-    return Ansi(r.FNAME) + QLatin1Char(' ') + Ansi(r.LNAME) + QLatin1Char('\n') + Ansi(r.PHONE) +
-           QLatin1Char('\n') + Ansi(r.COMPANY) + QLatin1Char('\n') + Ansi(r.ADDRESS);
+    summary = Ansi(r.FNAME) + QLatin1Char(' ') + Ansi(r.LNAME) + QLatin1Char('\n') + Ansi(r.PHONE) +
+              QLatin1Char('\n') + Ansi(r.COMPANY) + QLatin1Char('\n') + Ansi(r.ADDRESS);
+    return 0;
 }
 
-void AppListHost::DeleteContact(long recno) {
-    tv::DeleteContact(recno);
+int AppListHost::DeleteContact(long recno) {
+    return app_.contactFile.DeleteContact(recno);
 }
 
 }  // namespace listview

@@ -33,8 +33,8 @@ class AppListHost : public RecordListHost {
     QWidget* boxOwner() override { return owner; }
     int LockRecord(long recno) override;
     void UnlockRecord() override;
-    QString ReadContactSummary(long recno) override;
-    void DeleteContact(long recno) override;
+    int ReadContactSummary(long recno, QString& summary) override;
+    int DeleteContact(long recno) override;
     void repaintHeading() override {
         if (headingRepaint)
             headingRepaint();

@@ -113,6 +113,9 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
         c.panels[i] = panes[i];
     c.listOps = &state->ops;
     c.topBarCommand = [topBar](int id) { topBar->TOPBARWNDPROC(id); };
+    c.setTopBarAction = [topBar](int id, std::function<void()> action) {
+        topBar->setAction(id, std::move(action));
+    };
     // A picture button is enabled exactly when its command has something to run (and, for
     // add, while the file is writable).
     c.topBarServes = [topBar](int id) {

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "core/status.h"
+
 namespace listview {
 
 RecordList::RecordList(RecordListHost& host) : host_(host) {
@@ -28,6 +30,7 @@ void RecordList::setFont(const QFont& font) {
 
 void RecordList::buildRow() {
     rowBuffer_ = builder_->build(data(), host_.columns(), CursorRecNo);
+    rowBufferRecNo_ = CursorRecNo;
 }
 
 long RecordList::ranOffEnd(bool top) {
@@ -119,7 +122,7 @@ long RecordList::ReadAt(long r) {
 // ---- rows ----------------------------------------------------------------------------------
 
 void RecordList::insertRowAtTop() {
-    rows_.insert(rows_.begin(), rowBuffer_);
+    rows_.insert(rows_.begin(), ListRow{rowBuffer_, rowBufferRecNo_});
     if (selected_ >= 0)
         ++selected_;
 }
@@ -152,7 +155,7 @@ void RecordList::repaint(bool erase) {
 long RecordList::RecordOfRow(int i) const {
     if (i < 0 || i >= rowCount())
         return 0;
-    return RecordNumberOfRowText(rows_[i]);
+    return rows_[i].recno;
 }
 
 void RecordList::SelectRecordRow(long r) {
@@ -444,6 +447,12 @@ void RecordList::ShowFromRecord(long target) {
     finishPage();
 }
 
+void RecordList::reportNotDeleted(int code) {
+    host_.ui().messageBox(host_.boxOwner(),
+                          tv::WriteFailedText(QStringLiteral("The record was not deleted."), code),
+                          QStringLiteral("Telvora Error"), ui::MB_OK | ui::MB_ICONSTOP);
+}
+
 void RecordList::DeleteSelectedRecord() {
     // Nothing during a call, nor on a file opened read-only: the delete could not be
     // written, and the row must not vanish as if it had been.
@@ -458,14 +467,24 @@ void RecordList::DeleteSelectedRecord() {
     }
     const long rec = RecordOfRow(s);
     CurrentRecNo = rec;
-    if (host_.LockRecord(rec) == 1) {
+    const int locked = host_.LockRecord(rec);
+    if (locked == db::r4locked) {
         host_.ui().messageBox(
             host_.boxOwner(),
             QStringLiteral("This record is locked by another user!\nUnable to delete."), info,
             ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
     }
-    const QString summary = host_.ReadContactSummary(rec);
+    if (locked != 0) {
+        reportNotDeleted(locked);
+        return;
+    }
+    QString summary;
+    if (const int rc = host_.ReadContactSummary(rec, summary); rc != 0) {
+        host_.UnlockRecord();
+        reportNotDeleted(rc);
+        return;
+    }
     const int answer = host_.ui().messageBox(
         host_.boxOwner(), QStringLiteral("Delete this record!\n__________________\n") + summary,
         info, ui::MB_OKCANCEL | ui::MB_ICONSTOP);
@@ -475,18 +494,23 @@ void RecordList::DeleteSelectedRecord() {
     }
     host_.ui().setCursor(ui::Cursor::Wait);
     // The record stays locked until DeleteContact has written the mark and released it, so
-    // no other user can start editing it in between.
+    // no other user can start editing it in between. The row goes only once the mark is in
+    // the file: a refused delete must not look like one that happened.
     ReadFirst();
     ReadLast();
     UpdateFitState();
+    if (const int rc = host_.DeleteContact(rec); rc != 0) {
+        host_.ui().setCursor(ui::Cursor::Arrow);
+        reportNotDeleted(rc);
+        repaint(true);
+        return;
+    }
     if (AllInView) {
         deleteRow(s);
-        host_.DeleteContact(rec);
         setVerticalBarVisible(false);
         selectRow(s > 0 ? s - 1 : s);
     } else {
         deleteRow(s);
-        host_.DeleteContact(rec);
         CurrentRecNo = RecordOfRow(0);
         ReadLast();
         ReadFirst();

@@ -2,7 +2,7 @@
 // The record list: the contacts of the open file, one per row, in the order of the selected
 // tag. It never loads the file. It holds exactly the rows that fit (RowCount) and reads
 // through the engine on every scroll, page, jump and search. Every step starts from the
-// record number of the first or last row (the last field of each row text), so the list
+// record number of the first or last row (each row keeps it beside its text), so the list
 // keeps its place by record number; other users' additions, changes and deletions show as
 // soon as the list reads across them.
 //
@@ -33,6 +33,12 @@ class RecordListView {
     /// Place the bars as the list's state says and report the current client size
     /// (setClientSize) before returning.
     virtual void layoutBars() = 0;
+};
+
+/// One row of the list: the text it shows and the record it shows.
+struct ListRow {
+    QString text;
+    long recno = 0;
 };
 
 class RecordList {
@@ -105,11 +111,13 @@ class RecordList {
     /// Brings the horizontal position back to SavedHorizontalPos.
     void RestoreHorizontalScroll();
     /// Deletes the record of the selected row after the user confirms; refills in place.
-    /// Nothing while a call is in progress or when the file is open read-only.
+    /// Nothing while a call is in progress or when the file is open read-only. The row
+    /// goes only once the deletion mark is in the file; a refused delete is reported and
+    /// leaves the list as it was.
     void DeleteSelectedRecord();
 
     // ---- the rows and the selection (the list control's part) ----
-    const std::vector<QString>& rows() const { return rows_; }
+    const std::vector<ListRow>& rows() const { return rows_; }
     int rowCount() const { return static_cast<int>(rows_.size()); }
     int selectedRow() const { return selected_; }
     /// Selects row i (-1: none); an index past the rows selects nothing.
@@ -152,6 +160,7 @@ class RecordList {
   private:
     db::Data4* data() { return host_.contactData(); }
     void buildRow();
+    void reportNotDeleted(int code);
     // Reader endings: off the top (`top`) or the bottom of the order (returns -1), or on a
     // record, whose number it returns with its row text in the row buffer.
     long ranOffEnd(bool top);
@@ -159,7 +168,7 @@ class RecordList {
     int goTo(long r, bool chained);
     long readNext(long r, bool chained);
     long readPrevious(long r, bool chained);
-    void appendRow() { rows_.push_back(rowBuffer_); }
+    void appendRow() { rows_.push_back({rowBuffer_, rowBufferRecNo_}); }
     void insertRowAtTop();
     void deleteRow(int i);
     void suspendRedraw() { suspended_ = true; }
@@ -187,9 +196,10 @@ class RecordList {
     int lineHeight_ = 1;
     int baseUnitX_ = 8;
     std::array<int, kColumns> tabStops_{};
-    std::vector<QString> rows_;
+    std::vector<ListRow> rows_;
     int selected_ = -1;
     QString rowBuffer_;
+    long rowBufferRecNo_ = 0;  // the record rowBuffer_ shows
     bool verticalBarVisible_ = false;
     int verticalBarPos_ = 0;
     bool horizontalBarVisible_ = false;

@@ -31,15 +31,19 @@ class RecordListHost {
     /// Owner of the list's message boxes.
     virtual QWidget* boxOwner() = 0;
 
-    /// Probes the lock of record `recno` once: 1 when another user holds it, else 0 (and the
-    /// lock is then held until UnlockRecord or DeleteContact).
-    virtual int LockRecord(long recno) = 0;
+    /// Probes the lock of record `recno` once: 0 with the lock now held (until UnlockRecord
+    /// or DeleteContact), 50 when another user holds it, another engine code on failure.
+    [[nodiscard]] virtual int LockRecord(long recno) = 0;
+    /// Releases the lock LockRecord took. Nothing is pending then (the probe changes
+    /// nothing), so releasing cannot lose a change.
     virtual void UnlockRecord() = 0;
-    /// Reads record `recno` into the current contact and returns the confirmation lines
-    /// "FNAME LNAME\nPHONE\nCOMPANY\nADDRESS" of it.
-    virtual QString ReadContactSummary(long recno) = 0;
-    /// Marks record `recno` deleted, writes it at once and releases the locks.
-    virtual void DeleteContact(long recno) = 0;
+    /// Reads record `recno` into the current contact and sets `summary` to the
+    /// confirmation lines "FNAME LNAME\nPHONE\nCOMPANY\nADDRESS" of it. 0, or the engine's
+    /// code when the record cannot be read.
+    [[nodiscard]] virtual int ReadContactSummary(long recno, QString& summary) = 0;
+    /// Marks record `recno` deleted, writes it at once and releases the locks. 0, or the
+    /// engine's code when the mark is not in the file.
+    [[nodiscard]] virtual int DeleteContact(long recno) = 0;
 
     /// Repaints the column heading at once (after the tab stops or the horizontal
     /// position changed).

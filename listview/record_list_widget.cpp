@@ -150,7 +150,7 @@ void RecordListWidget::paintEvent(QPaintEvent*) {
         if (selected)
             p.fillRect(rowRect, pal.color(QPalette::Highlight));
         p.setPen(selected ? pal.color(QPalette::HighlightedText) : QColor(Qt::black));
-        const QStringList fields = rows[i].split(QLatin1Char('\t'));
+        const QStringList fields = rows[i].text.split(QLatin1Char('\t'));
         for (int j = 0; j < fields.size() && j <= kColumns; ++j) {
             const int x = (j == 0 ? 2 : list_.tabStopPixels(j - 1)) - offset;
             p.drawText(x, rowRect.top() + fm.ascent(), fields[j]);

@@ -38,7 +38,7 @@ void SpeedSearch::missBeep() {
 }
 
 long SpeedSearch::SeekQuietly(const QString& key) {
-    db::Data4* d = file_.data;
+    db::Data4* d = file_.data();
     if (!d)
         return 0;
     db::Tag4* speedTag = db::D4TAG(d, file_.view.speedTag.c_str());

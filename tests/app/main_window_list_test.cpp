@@ -35,7 +35,8 @@ class MainWindowListTest : public ::testing::Test {
         for (int i = 0; i < 120; ++i) {
             std::snprintf(app_.contactRecord.LNAME, sizeof app_.contactRecord.LNAME, "Name%03d", i);
             std::snprintf(app_.contactRecord.PHONE, sizeof app_.contactRecord.PHONE, "555-%04d", i);
-            ASSERT_NE(AppendContact(), 0);
+            long recno = 0;
+            ASSERT_EQ(app_.contactFile.AppendContact(app_.contactRecord, recno), 0);
         }
         CountContacts();
         list().ReadFirst();
@@ -92,23 +93,23 @@ TEST_F(MainWindowListTest, ExitStoresTheRectangleAndClosesTheFile) {
     EXPECT_NE(profile::GetPrivateProfileString(QStringLiteral("TVxy"), QStringLiteral("w0"),
                                                QString(), 20, QStringLiteral("TVPX.INI")),
               QString());
-    EXPECT_EQ(app_.contactFile.data, nullptr);
+    EXPECT_EQ(app_.contactFile.data(), nullptr);
     // The per-file state of the file was saved beside the program.
     EXPECT_TRUE(std::filesystem::exists(testenv::homeDir() / "tvpxcfg.dat"));
 }
 
 TEST_F(MainWindowListTest, AfterAPackTheRowsNameTheRecordsTheyShow) {
     for (long r = 1; r <= 5; ++r)
-        DeleteContact(r);  // Name000 .. Name004
+        ASSERT_EQ(app_.contactFile.DeleteContact(r), 0);  // Name000 .. Name004
     list().FillFromTop();
-    ASSERT_EQ(ReadContact(list().RecordOfRow(0)), 1);
+    ASSERT_EQ(ReadContact(list().RecordOfRow(0)), 0);
     ASSERT_STREQ(app_.contactRecord.LNAME, "Name005");
 
     // The pack renumbers the records behind the rows: Name005 is record 1 now.
     window_->WNDPROC(cmd::Pack);
     ASSERT_EQ(CountContacts(), 115u);
     for (int row = 0; row < 3; ++row) {
-        ASSERT_EQ(ReadContact(list().RecordOfRow(row)), 1);
+        ASSERT_EQ(ReadContact(list().RecordOfRow(row)), 0);
         char expected[16];
         std::snprintf(expected, sizeof expected, "Name%03d", row + 5);
         EXPECT_STREQ(app_.contactRecord.LNAME, expected) << row;

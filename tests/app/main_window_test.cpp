@@ -285,9 +285,10 @@ TEST_F(MainWindowTest, InHelpModeACommandOpensItsTopicButHelpCommandsRun) {
 TEST_F(MainWindowTest, TheDialCommandMakesOneDialBoxOrEditsWithoutAModem) {
     MainWindow& w = window();
     int made = 0;
-    w.setDialBoxFactory([&](MainWindow& owner) {
+    w.setDialBoxFactory([&](QWidget* owner) {
         ++made;
-        auto* box = new QWidget(&owner, Qt::Window);
+        EXPECT_EQ(owner, &w);
+        auto* box = new QWidget(owner, Qt::Window);
         box->setGeometry(50, 50, 450, 220);
         return box;
     });

@@ -19,6 +19,7 @@
 #include "core/record_store.h"
 #include "listview/column_heading.h"
 #include "listview/create_main_children.h"
+#include "listview/picture_button.h"
 #include "listview/top_bar.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_env.h"
@@ -43,7 +44,8 @@ class WindowChromeTest : public ::testing::Test {
             std::snprintf(app_.contactRecord.COMPANY, sizeof app_.contactRecord.COMPANY,
                           "Company%02d", 59 - i);
             std::snprintf(app_.contactRecord.PHONE, sizeof app_.contactRecord.PHONE, "555-%04d", i);
-            ASSERT_NE(tv::AppendContact(), 0);
+            long recno = 0;
+            ASSERT_EQ(app_.contactFile.AppendContact(app_.contactRecord, recno), 0);
         }
         tv::CountContacts();
         list().ReadFirst();
@@ -124,3 +126,35 @@ TEST_F(WindowChromeTest, NumberChoiceCommandsReachTheCheckBoxes) {
 }
 
 }  // namespace
+
+// A subsystem installs a command and a top bar button through the registry alone: the
+// menu item, its key and the button all run the one handler, greyed with a read-only file.
+TEST_F(WindowChromeTest, ASubsystemInstallsItsCommandAndButtonThroughTheRegistry) {
+    tv::CommandRegistry& registry = *window_;
+    EXPECT_EQ(registry.window(), window_.get());
+    EXPECT_EQ(registry.recordList(), window_->children().listOps);
+    EXPECT_EQ(&registry.app(), &app_);
+
+    std::vector<long> runs;
+    registry.setCommandHandler(cmd::AddRecord, [&](long lParam) { runs.push_back(lParam); });
+    registry.setTopBarCommand(cmd::TopBarAdd, cmd::AddRecord);
+    QAction* add = window_->menus().action(cmd::AddRecord);
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->isEnabled());
+    add->trigger();
+    listview::PictureButton* button = topBar().button(listview::kAddButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(registry.runCommand(cmd::AddRecord, 7));
+    EXPECT_EQ(runs, (std::vector<long>{0, 0, 7}));
+
+    tv::SetReadOnlyUi(false);  // a file opened read-only
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(registry.runCommand(cmd::AddRecord));
+    tv::SetReadOnlyUi(true);
+    EXPECT_TRUE(add->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(runs.size(), 4u);
+}

@@ -51,7 +51,7 @@ TEST_F(CheckContactFile, AcceptsAContactFileWithoutAWord) {
     ASSERT_TRUE(open(file("GOOD.DBF")));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_FALSE(app.contactFile.readOnly);
-    EXPECT_EQ(app.contactFile.total, 1u);
+    EXPECT_EQ(app.contactFile.total(), 1u);
     EXPECT_EQ(app.restingStatusText, QStringLiteral("Total number of records. 1"));
     ASSERT_NE(app.contactFile.sortTagHandle, nullptr);
     EXPECT_STREQ(db::T4ALIAS(app.contactFile.sortTagHandle), "NAME_T");
@@ -67,7 +67,7 @@ TEST_F(CheckContactFile, RefusesAndClosesFilesWithoutNineteenFields) {
         ASSERT_EQ(boxTexts(), std::vector<QString>{S(51)});
         EXPECT_EQ(ui.boxes[0].caption, S(45));
         EXPECT_EQ(ui.boxes[0].flags, unsigned(ui::MB_ICONEXCLAMATION));
-        EXPECT_EQ(app.contactFile.data, nullptr);
+        EXPECT_EQ(app.contactFile.data(), nullptr);
         // Closed: another process may take it exclusively now.
         PeerProcess peer({"hold", p.string(), "exclusive"});
         EXPECT_EQ(peer.readLine(), "open");
@@ -79,7 +79,7 @@ TEST_F(CheckContactFile, RefusesAFileWhoseIndexLacksASortTagWithoutAMessage) {
     MakeTable(p, tv::ContactFields(), contactTagsWithout("LOCAL_T").data(), {kAnn});
     EXPECT_FALSE(open(p));
     EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(app.contactFile.data, nullptr);
+    EXPECT_EQ(app.contactFile.data(), nullptr);
 }
 
 TEST_F(CheckContactFile, AcceptsAFileWithoutDeletedTag) {
@@ -101,8 +101,8 @@ TEST_F(CheckContactFile, RebuildsADeletedIndexAndLaterFilesUseTheirOwn) {
     EXPECT_EQ(ui.boxes[1].flags, unsigned(ui::MB_OK));
     EXPECT_TRUE(fs::exists(mdxOf(p)));
     for (const char* tag : tv::kSortTags)
-        EXPECT_NE(db::D4TAG(app.contactFile.data, tag), nullptr) << tag;
-    EXPECT_NE(db::D4TAG(app.contactFile.data, "DELETED_T"), nullptr);
+        EXPECT_NE(db::D4TAG(app.contactFile.data(), tag), nullptr) << tag;
+    EXPECT_NE(db::D4TAG(app.contactFile.data(), "DELETED_T"), nullptr);
     tv::CloseContactFile();
     EXPECT_EQ(RecordsInOrder(p, "CITY_T"), (std::vector<long>{2, 1}));
 
@@ -128,7 +128,7 @@ TEST_F(CheckContactFile, RefusesWhenTheIndexCannotBeRebuilt) {
 
     EXPECT_FALSE(open(p));
     EXPECT_EQ(boxTexts(), (std::vector<QString>{S(50), S(40), S(41)}));
-    EXPECT_EQ(app.contactFile.data, nullptr);
+    EXPECT_EQ(app.contactFile.data(), nullptr);
 }
 
 TEST_F(CheckContactFile, OffersANewFileWhenTheFileIsMissing) {
@@ -140,10 +140,10 @@ TEST_F(CheckContactFile, OffersANewFileWhenTheFileIsMissing) {
     ASSERT_EQ(boxTexts(), (std::vector<QString>{S(50), ask}));
     EXPECT_EQ(ui.boxes[1].caption, S(45));
     EXPECT_EQ(ui.boxes[1].flags, unsigned(ui::MB_YESNO | ui::MB_ICONEXCLAMATION));
-    EXPECT_EQ(db::D4NUM_FIELDS(app.contactFile.data), 19);
+    EXPECT_EQ(db::D4NUM_FIELDS(app.contactFile.data()), 19);
     int tags = 0;
-    for (db::Tag4* t = db::D4TAG_NEXT(app.contactFile.data, nullptr); t;
-         t = db::D4TAG_NEXT(app.contactFile.data, t))
+    for (db::Tag4* t = db::D4TAG_NEXT(app.contactFile.data(), nullptr); t;
+         t = db::D4TAG_NEXT(app.contactFile.data(), t))
         ++tags;
     EXPECT_EQ(tags, 7);
 }
@@ -163,7 +163,7 @@ TEST_F(CheckContactFile, RefusesADamagedOrForeignFile) {
     std::ofstream(p) << "this is not a dBase file at all, just some text that is long enough";
     EXPECT_FALSE(open(p));
     EXPECT_EQ(boxTexts(), (std::vector<QString>{S(50), S(10)}));
-    EXPECT_EQ(app.contactFile.data, nullptr);
+    EXPECT_EQ(app.contactFile.data(), nullptr);
     // Never replaced by a new file.
     std::ifstream in(p);
     std::string first;
@@ -190,5 +190,5 @@ TEST_F(CheckContactFile, OpenWithoutCheckTakesAnyDbaseFile) {
     MakeTable(p, contactFieldsWith(+1).data(), nullptr, {});
     EXPECT_TRUE(open(p, false));
     EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(db::D4NUM_FIELDS(app.contactFile.data), 20);
+    EXPECT_EQ(db::D4NUM_FIELDS(app.contactFile.data()), 20);
 }

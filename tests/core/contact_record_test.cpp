@@ -46,7 +46,7 @@ TEST_F(ContactRecordFile, ReadsEveryFieldTrimmedAndCutToItsMember) {
                          {"SUFFIX", ""},
                          {"ISMEMO", "T"}}});
     ASSERT_TRUE(open(p));
-    tv::ReadContact(1);
+    ASSERT_EQ(tv::ReadContact(1), 0);
     const tv::ContactRecord& r = app.contactRecord;
     EXPECT_EQ(std::string(r.LNAME), std::string(30, 'L'));
     EXPECT_STREQ(r.COMPANY, "Acme");
@@ -73,12 +73,12 @@ TEST_F(ContactRecordFile, ARefusedRecordNumberLeavesTheRecordAndTheResidenceChoi
     ASSERT_TRUE(open(p));
     std::strcpy(app.contactRecord.HOMEPREFIX, "\x03");
     std::strcpy(app.contactRecord.HOMESUFFIX, "\x01");
-    tv::ReadContact(1);
+    ASSERT_EQ(tv::ReadContact(1), 0);
     EXPECT_STREQ(app.contactRecord.LNAME, "Archer");
     EXPECT_EQ(app.contactRecord.ISMEMO, 'F');
-    tv::ReadContact(3);  // past the end
+    EXPECT_EQ(tv::ReadContact(3), db::r4eof);  // past the end
     EXPECT_STREQ(app.contactRecord.LNAME, "Archer");
-    tv::ReadContact(2);
+    ASSERT_EQ(tv::ReadContact(2), 0);
     EXPECT_STREQ(app.contactRecord.LNAME, "Baker");
     EXPECT_EQ(app.contactRecord.ISMEMO, 0);  // never set: read as empty
     EXPECT_STREQ(app.contactRecord.HOMEPREFIX, "\x03");
@@ -88,28 +88,30 @@ TEST_F(ContactRecordFile, ARefusedRecordNumberLeavesTheRecordAndTheResidenceChoi
 TEST_F(ContactRecordFile, WriteContactStoresEveryMemberButTheResidenceChoices) {
     MakeContactFile(p, {{{"LNAME", "Archer"}, {"MEMO", "keep me"}}, {{"LNAME", "Baker"}}});
     ASSERT_TRUE(open(p));
-    tv::ReadContact(1);
+    ASSERT_EQ(tv::ReadContact(1), 0);
     tv::ContactRecord& r = app.contactRecord;
     tv::SetMember(r.LNAME, "Zeller");
     tv::SetMember(r.CITY, "Chur");
     tv::SetMember(r.SUFFIX, "\x02");
     tv::SetMember(r.HOMEPREFIX, "\x01");
     r.ISMEMO = 'T';
-    EXPECT_EQ(tv::WriteContact(1), 1);
-    EXPECT_EQ(tv::WriteContact(7), 0);  // refused: nothing written anywhere
+    EXPECT_EQ(tv::WriteContact(1), 0);
+    EXPECT_EQ(tv::WriteContact(7), db::r4eof);  // refused: nothing written anywhere
     tv::CloseContactFile();
 
     EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{2, 1}));
     EXPECT_EQ(RecordsInOrder(p, "CITY_T"), (std::vector<long>{2, 1}));
     tv::ContactRecord fresh;
     ASSERT_TRUE(open(p));
-    tv::ReadContact(app.contactFile.data, 1, fresh);
+    ASSERT_EQ(tv::ReadContact(app.contactFile.data(), 1, fresh), 0);
     EXPECT_STREQ(fresh.LNAME, "Zeller");
     EXPECT_STREQ(fresh.CITY, "Chur");
     EXPECT_STREQ(fresh.SUFFIX, "\x02");
     EXPECT_STREQ(fresh.HOMEPREFIX, "");
     EXPECT_EQ(fresh.ISMEMO, 'T');
-    EXPECT_STREQ(tv::ReadNote(1), "keep me");
-    tv::ReadContact(app.contactFile.data, 2, fresh);
+    QByteArray note;
+    ASSERT_EQ(tv::ReadNote(1, note), 0);
+    EXPECT_EQ(note, "keep me");
+    ASSERT_EQ(tv::ReadContact(app.contactFile.data(), 2, fresh), 0);
     EXPECT_STREQ(fresh.LNAME, "Baker");
 }

@@ -47,8 +47,8 @@ TEST_F(FileCommands, NewCreatesAnEmptyContactFile) {
     ui.files = {choose(file("fresh"))};  // no extension typed
     EXPECT_EQ(tv::NewFileCommand(), 1);
     EXPECT_EQ(openPath(), file("fresh.DBF").string());
-    EXPECT_EQ(db::D4NUM_FIELDS(app.contactFile.data), 19);
-    EXPECT_EQ(app.contactFile.total, 0u);
+    EXPECT_EQ(db::D4NUM_FIELDS(app.contactFile.data()), 19);
+    EXPECT_EQ(app.contactFile.total(), 0u);
     ASSERT_EQ(ui.fileRequests.size(), 1u);
     EXPECT_EQ(ui.fileRequests[0].caption, QStringLiteral("Telvora - Create New Data File"));
     EXPECT_EQ(ui.fileRequests[0].startPath, QDir::currentPath());
@@ -108,7 +108,7 @@ TEST_F(FileCommands, OpenKeepsTheLetterCaseOfTheChosenPath) {
     ui.files = {choose(other)};
     EXPECT_EQ(tv::OpenFileCommand(), 1);
     EXPECT_EQ(openPath(), other.string());
-    EXPECT_EQ(app.contactFile.total, 2u);
+    EXPECT_EQ(app.contactFile.total(), 2u);
     EXPECT_EQ(ui.fileRequests[0].caption, QStringLiteral("Telvora - Open File"));
     EXPECT_EQ(recentKey(0), qpath(other));
     EXPECT_EQ(app.settings.File[0], qpath(other));
@@ -289,7 +289,7 @@ TEST_F(StartUp, FailsWhenTheFileCannotBeUsed) {
     MakeTable(file("TELVORA.DBF"), tv::ContactFields() + 1, nullptr);
     EXPECT_FALSE(tv::StartContactFile());
     EXPECT_EQ(boxTexts(), std::vector<QString>{S(51)});
-    EXPECT_EQ(app.contactFile.data, nullptr);
+    EXPECT_EQ(app.contactFile.data(), nullptr);
 }
 
 TEST(DefaultContactPath, NoDoubledSeparatorAtTheRoot) {

@@ -206,7 +206,7 @@ TEST_F(FileStateOfDataFiles, EachDataFileComesBackWithItsOwnState) {
     ASSERT_TRUE(open(a));
     EXPECT_EQ(app.contactFile.view.sortTag, "CITY_T");
     EXPECT_EQ(hooks.checkedSortItem(), 2444);
-    EXPECT_STREQ(db::T4ALIAS(db::D4TAG_SELECTED(app.contactFile.data)), "CITY_T");
+    EXPECT_STREQ(db::T4ALIAS(db::D4TAG_SELECTED(app.contactFile.data())), "CITY_T");
     aView.sortTag = "CITY_T";
     EXPECT_EQ(hooks.lastApplied, aView);
     tv::CloseContactFile();

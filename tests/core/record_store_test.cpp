@@ -23,6 +23,13 @@ const std::vector<Fields> kThree = {
 class RecordStore : public ContactTest {
   protected:
     fs::path p = file("TELVORA.DBF");
+    tv::ContactStore& store() { return app.contactFile; }
+    // The note of `recno` through the program's note reader (string 39 on failure).
+    QByteArray note(long recno) {
+        QByteArray text;
+        EXPECT_EQ(tv::ReadNote(recno, text), 0);
+        return text;
+    }
     void SetUp() override {
         MakeContactFile(p, kThree);
         ASSERT_TRUE(open(p));
@@ -30,65 +37,64 @@ class RecordStore : public ContactTest {
 };
 
 TEST_F(RecordStore, AppendsWithoutTheNoteOfTheCurrentRecord) {
-    tv::ReadContact(1);  // stands on the record with a note
+    ASSERT_EQ(tv::ReadContact(1), 0);  // stands on the record with a note
     ASSERT_STREQ(app.contactRecord.LNAME, "Carter");
     std::strcpy(app.contactRecord.LNAME, "Dunn");
     app.contactRecord.ISMEMO = 'F';
-    long recno = tv::AppendContact();
+    long recno = 0;
+    ASSERT_EQ(store().AppendContact(app.contactRecord, recno), 0);
     EXPECT_EQ(recno, 4);
     EXPECT_EQ(tv::CountContacts(), 4u);
     EXPECT_EQ(app.restingStatusText, QStringLiteral("Total number of records. 4"));
-    const char* note = tv::ReadNote(recno);
-    ASSERT_NE(note, nullptr);
-    EXPECT_STREQ(note, "");
-    EXPECT_STREQ(tv::ReadNote(1), "call after noon");
+    EXPECT_EQ(note(recno), "");
+    EXPECT_EQ(note(1), "call after noon");
     tv::CloseContactFile();
     EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{2, 3, 1, 4}));
 }
 
 TEST_F(RecordStore, DeletedRecordsLeaveTheOrdersButCountUntilPacked) {
-    tv::DeleteContact(2);
+    ASSERT_EQ(store().DeleteContact(2), 0);
     EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{3, 1}));
     EXPECT_EQ(RecordsInOrder(p, "DELETED_T"), (std::vector<long>{2}));
     EXPECT_EQ(tv::CountContacts(), 3u);
-    tv::RecallContact(2);
+    ASSERT_EQ(store().RecallContact(2), 0);
     // Seen by another context at once: the recall is written, not left in a buffer.
     EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{2, 3, 1}));
     EXPECT_TRUE(RecordsInOrder(p, "DELETED_T").empty());
 }
 
 TEST_F(RecordStore, DeletingARecordNumberPastTheEndChangesNothing) {
-    tv::ReadContact(3);
-    tv::DeleteContact(99);
+    ASSERT_EQ(tv::ReadContact(3), 0);
+    EXPECT_EQ(store().DeleteContact(99), db::r4eof);
     EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{2, 3, 1}));
 }
 
 TEST_F(RecordStore, NotesAreWrittenAtOnce) {
-    tv::WriteNote(3, "bring the contract");
+    ASSERT_EQ(store().WriteNote(3, "bring the contract"), 0);
     tv::CloseContactFile();
     ASSERT_TRUE(open(p));
-    EXPECT_STREQ(tv::ReadNote(3), "bring the contract");
-    EXPECT_STREQ(tv::ReadNote(2), "");
+    EXPECT_EQ(note(3), "bring the contract");
+    EXPECT_EQ(note(2), "");
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(RecordStore, LockRecordAnswersAtOnceForARecordAnotherProcessHolds) {
     PeerProcess peer({"lock", p.string(), "2"});
     ASSERT_EQ(peer.readLine(), "locked");
-    EXPECT_EQ(tv::LockRecord(2), 1);
-    EXPECT_EQ(app.contactFile.code.lockAttempts, -1);  // waiting is back for everything else
-    EXPECT_EQ(tv::LockRecord(3), 0);                   // only that record is held
-    EXPECT_EQ(tv::UnlockRecord(), 0);
+    EXPECT_EQ(store().LockRecord(2), db::r4locked);
+    EXPECT_EQ(app.contactFile.code().lockAttempts, -1);  // waiting is back for everything else
+    EXPECT_EQ(store().LockRecord(3), 0);                 // only that record is held
+    EXPECT_EQ(store().UnlockRecord(), 0);
     peer.send("unlock");
     ASSERT_EQ(peer.readLine(), "unlocked");
-    EXPECT_EQ(tv::LockRecord(2), 0);
+    EXPECT_EQ(store().LockRecord(2), 0);
     // Our lock now holds the record against the peer until WriteContact releases it.
-    tv::ReadContact(2);
+    ASSERT_EQ(tv::ReadContact(2), 0);
     {
         PeerProcess second({"lock", p.string(), "2"});
         EXPECT_EQ(second.readLine(), "fail 50");
     }
-    tv::WriteContact(2);
+    ASSERT_EQ(tv::WriteContact(2), 0);
     PeerProcess third({"lock", p.string(), "2"});
     EXPECT_EQ(third.readLine(), "locked");
 }
@@ -96,24 +102,24 @@ TEST_F(RecordStore, LockRecordAnswersAtOnceForARecordAnotherProcessHolds) {
 TEST_F(RecordStore, LockAllRecordsFailsWhileAnotherProcessHoldsOne) {
     PeerProcess peer({"lock", p.string(), "1"});
     ASSERT_EQ(peer.readLine(), "locked");
-    EXPECT_EQ(tv::LockAllRecords(), 1);
+    EXPECT_EQ(store().LockAllRecords(), db::r4locked);
     peer.send("unlock");
     ASSERT_EQ(peer.readLine(), "unlocked");
-    EXPECT_EQ(tv::LockAllRecords(), 0);
-    EXPECT_EQ(tv::UnlockFiles(), 0);
+    EXPECT_EQ(store().LockAllRecords(), 0);
+    EXPECT_EQ(store().UnlockFiles(), 0);
 }
 
 TEST_F(RecordStore, PackRemovesDeletedRecordsOnAnExclusiveFile) {
-    tv::DeleteContact(1);
+    ASSERT_EQ(store().DeleteContact(1), 0);
     ASSERT_EQ(tv::ReopenExclusive(), 1);
     hooks.calls.clear();
     EXPECT_EQ(tv::PackContacts(), 0);
-    EXPECT_EQ(app.contactFile.total, 2u);
+    EXPECT_EQ(app.contactFile.total(), 2u);
     EXPECT_EQ(app.statusText, QStringLiteral("Total number of records. 2"));
     EXPECT_EQ(hooks.calls, (std::vector<std::string>{"statusChanged", "statusChanged"}));
     // The current order is selected again.
     ASSERT_NE(app.contactFile.sortTagHandle, nullptr);
-    EXPECT_EQ(db::D4TAG_SELECTED(app.contactFile.data), app.contactFile.sortTagHandle);
+    EXPECT_EQ(db::D4TAG_SELECTED(app.contactFile.data()), app.contactFile.sortTagHandle);
     ASSERT_TRUE(tv::ReopenShared());
     tv::CloseContactFile();
     EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{1, 2}));
@@ -126,9 +132,9 @@ TEST_F(RecordStore, ExclusiveReopenIsRefusedWhileAnotherProcessHasTheFile) {
     ASSERT_EQ(boxTexts(), std::vector<QString>{S(52)});
     EXPECT_EQ(ui.boxes[0].caption, S(44));
     // Open shared again, and usable.
-    ASSERT_NE(app.contactFile.data, nullptr);
+    ASSERT_NE(app.contactFile.data(), nullptr);
     EXPECT_EQ(tv::CountContacts(), 3u);
-    EXPECT_EQ(app.contactFile.code.exclusive, 0);
+    EXPECT_EQ(app.contactFile.code().exclusive, 0);
 }
 
 TEST_F(RecordStore, APackWhileAnotherProcessHoldsARecordFailsAndLeavesNoLock) {
@@ -142,9 +148,9 @@ TEST_F(RecordStore, APackWhileAnotherProcessHoldsARecordFailsAndLeavesNoLock) {
     peer.finish();
     other.finish();
     // A pack under the whole-file lock of a shared open works once nobody holds a record.
-    tv::DeleteContact(2);
+    ASSERT_EQ(store().DeleteContact(2), 0);
     EXPECT_EQ(tv::PackContacts(), 0);
-    EXPECT_EQ(app.contactFile.total, 2u);
+    EXPECT_EQ(app.contactFile.total(), 2u);
 }
 
 // Another dBase reader, written by nobody here, sees what the record store wrote.
@@ -155,10 +161,11 @@ TEST_F(RecordStore, ChangesReadBackThroughDbfread) {
     tv::SetMember(r.FNAME, "Di");
     tv::SetMember(r.PHONE, "555 0101");
     r.ISMEMO = 'T';
-    const long recno = tv::AppendContact();
+    long recno = 0;
+    ASSERT_EQ(store().AppendContact(r, recno), 0);
     ASSERT_EQ(recno, 4);
-    tv::WriteNote(recno, "second floor, ring twice");
-    tv::DeleteContact(2);
+    ASSERT_EQ(store().WriteNote(recno, "second floor, ring twice"), 0);
+    ASSERT_EQ(store().DeleteContact(2), 0);
     tv::CloseContactFile();
 
     const std::string script =
@@ -187,11 +194,14 @@ TEST_F(RecordStore, ANoteThatCannotBeReadGivesStringThirtyNineAndNoText) {
     tv::CloseContactFile();
     fs::resize_file(file("TELVORA.DBT"), 512);  // the header only: record 1's note is gone
     ASSERT_TRUE(open(p));
-    EXPECT_EQ(tv::ReadNote(1), nullptr);
+    QByteArray text = "stale";
+    EXPECT_NE(tv::ReadNote(1, text), 0);
+    EXPECT_EQ(text, "");
     ASSERT_EQ(boxTexts(), std::vector<QString>{S(39)});
     EXPECT_EQ(ui.boxes[0].caption, S(45));
     EXPECT_EQ(ui.boxes[0].flags, unsigned(ui::MB_OK));
     // A record without a note still reads as an empty one.
-    EXPECT_STREQ(tv::ReadNote(2), "");
+    EXPECT_EQ(tv::ReadNote(2, text), 0);
+    EXPECT_EQ(text, "");
     EXPECT_EQ(ui.boxes.size(), 1u);
 }

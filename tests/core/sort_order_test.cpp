@@ -64,8 +64,8 @@ TEST_F(SortOrder, EachChoiceSortsByItsTagAndMarksItsItem) {
         tv::ChangeSortOrder(c.choice);
         EXPECT_EQ(app.contactFile.view.sortTag, c.tag);
         EXPECT_EQ(hooks.checkedSortItem(), c.item);
-        EXPECT_STREQ(db::T4ALIAS(db::D4TAG_SELECTED(app.contactFile.data)), c.tag);
-        EXPECT_EQ(selectedOrder(app.contactFile.data), c.order);
+        EXPECT_STREQ(db::T4ALIAS(db::D4TAG_SELECTED(app.contactFile.data())), c.tag);
+        EXPECT_EQ(selectedOrder(app.contactFile.data()), c.order);
         EXPECT_EQ(hooks.calls,
                   (std::vector<std::string>{"readFirstLast", "fillFromTop", "selectRow 0"}));
         EXPECT_EQ(tv::SortChoiceOfCommand(c.item), c.choice);
@@ -101,12 +101,12 @@ TEST_F(SortOrder, ComesBackAfterClosingAndReopening) {
     hooks.sortChecks.clear();
     ASSERT_TRUE(open(p));
     EXPECT_EQ(hooks.checkedSortItem(), 2444);
-    EXPECT_EQ(selectedOrder(app.contactFile.data), (std::vector<long>{3, 1, 2}));
+    EXPECT_EQ(selectedOrder(app.contactFile.data()), (std::vector<long>{3, 1, 2}));
     // Survives a maintenance reopen too.
     ASSERT_EQ(tv::ReopenExclusive(), 1);
     ASSERT_TRUE(tv::ReopenShared());
     EXPECT_EQ(app.contactFile.view.sortTag, "CITY_T");
-    EXPECT_EQ(selectedOrder(app.contactFile.data), (std::vector<long>{3, 1, 2}));
+    EXPECT_EQ(selectedOrder(app.contactFile.data()), (std::vector<long>{3, 1, 2}));
 }
 
 TEST_F(SortOrder, ATagTheIndexLacksGivesRecordOrder) {
@@ -115,5 +115,5 @@ TEST_F(SortOrder, ATagTheIndexLacksGivesRecordOrder) {
     app.contactFile.view.sortTag = "NOSUCH_T";
     tv::SelectSortTag();
     EXPECT_EQ(app.contactFile.sortTagHandle, nullptr);
-    EXPECT_EQ(selectedOrder(app.contactFile.data), (std::vector<long>{1, 2, 3}));
+    EXPECT_EQ(selectedOrder(app.contactFile.data()), (std::vector<long>{1, 2, 3}));
 }

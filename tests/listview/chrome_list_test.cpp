@@ -173,7 +173,7 @@ TEST_F(ChromeListTest, AFoundNameIsShownAtItsPlaceInTheCompanyOrder) {
     const size_t from = std::min(at, company.size() - 20);
     EXPECT_EQ(shown(), slice(company, from, 20));
     // The display order is still the company tag.
-    EXPECT_EQ(db::D4TAG_SELECTED(app_->contactFile.data), app_->contactFile.sortTagHandle);
+    EXPECT_EQ(db::D4TAG_SELECTED(app_->contactFile.data()), app_->contactFile.sortTagHandle);
 }
 
 TEST_F(ChromeListTest, NumberChoiceBoxesStayExclusiveAndAreKeptPerFile) {

@@ -20,9 +20,9 @@ void ListFixture::TearDownList() {
     search_.reset();
     list_.reset();
     host_.reset();
-    if (app_ && app_->contactFile.data) {
-        db::D4CLOSE_ALL(app_->contactFile.code);
-        app_->contactFile.data = nullptr;
+    if (app_ && app_->contactFile.data()) {
+        db::D4CLOSE_ALL(app_->contactFile.code());
+        app_->contactFile.setData(nullptr);
     }
     app_.reset();
 }
@@ -33,15 +33,15 @@ void ListFixture::open(const std::vector<Person>& people, const char* sortTag, i
     app_ = std::make_unique<tv::App>(ui_);
     app_->settings.Scroll = horizontalScroll_ ? 1 : 0;
     tv::ContactFile& f = app_->contactFile;
-    db::D4INIT(f.code);
-    f.code.lockAttempts = -1;
-    f.data = db::D4OPEN(f.code, path_);
-    ASSERT_NE(f.data, nullptr) << db::E4TEXT(f.code);
+    db::D4INIT(f.code());
+    f.code().lockAttempts = -1;
+    f.setData(db::D4OPEN(f.code(), path_));
+    ASSERT_NE(f.data(), nullptr) << db::E4TEXT(f.code());
     f.view.sortTag = sortTag;
     f.view.speedTag = "NAME_T";
-    f.sortTagHandle = *sortTag ? db::D4TAG(f.data, sortTag) : nullptr;  // "": record order
+    f.sortTagHandle = *sortTag ? db::D4TAG(f.data(), sortTag) : nullptr;  // "": record order
     ASSERT_TRUE(f.sortTagHandle || !*sortTag);
-    db::D4TAG_SELECT(f.data, f.sortTagHandle);
+    db::D4TAG_SELECT(f.data(), f.sortTagHandle);
 
     host_ = std::make_unique<listview::AppListHost>(*app_);
     list_ = std::make_unique<listview::RecordList>(*host_);

@@ -32,11 +32,11 @@ class MainChildrenTest : public ::testing::Test {
         app_ = std::make_unique<tv::App>(ui_);
         tv::LoadSettings(app_->settings);
         tv::ContactFile& f = app_->contactFile;
-        db::D4INIT(f.code);
-        f.data = db::D4OPEN(f.code, path);
-        ASSERT_NE(f.data, nullptr);
-        f.sortTagHandle = db::D4TAG(f.data, "NAME_T");
-        db::D4TAG_SELECT(f.data, f.sortTagHandle);
+        db::D4INIT(f.code());
+        f.setData(db::D4OPEN(f.code(), path));
+        ASSERT_NE(f.data(), nullptr);
+        f.sortTagHandle = db::D4TAG(f.data(), "NAME_T");
+        db::D4TAG_SELECT(f.data(), f.sortTagHandle);
         app_->mainCommand = [this](int command, long lParam) {
             sent_.emplace_back(command, lParam);
         };
@@ -51,8 +51,8 @@ class MainChildrenTest : public ::testing::Test {
     }
     void TearDown() override {
         main_.reset();  // the children and the logic behind them go with the main window
-        db::D4CLOSE_ALL(app_->contactFile.code);
-        app_->contactFile.data = nullptr;
+        db::D4CLOSE_ALL(app_->contactFile.code());
+        app_->contactFile.setData(nullptr);
     }
 
     std::vector<Person> people_;

@@ -1,7 +1,10 @@
 // Deleting the selected record: the lock probe against another process, the confirmation,
 // and the list refilled in place.
+#include <filesystem>
+
 #include "core/contact_record.h"
 #include "tests/listview/list_fixture.h"
+#include "tests/support/frozen_files.h"
 
 namespace listtest {
 namespace {
@@ -34,7 +37,7 @@ TEST_F(DeleteTest, ConfirmedDeleteMovesTheRowsBelowUpAndKeepsTheRowIndex) {
     live.erase(live.begin() + 5);
     EXPECT_EQ(shown(), slice(live, 0, 20));  // one more record read at the bottom
     EXPECT_EQ(list_->selectedRow(), 5);
-    EXPECT_TRUE(IsDeletedInFile(app_->contactFile.data, rec));
+    EXPECT_TRUE(IsDeletedInFile(app_->contactFile.data(), rec));
     ASSERT_GE(ui_.cursors.size(), 2u);
     EXPECT_EQ(ui_.cursors.back(), ui::Cursor::Arrow);
 }
@@ -44,7 +47,7 @@ TEST_F(DeleteTest, CancelLeavesEverythingAsItWas) {
     ui_.answers = {ui::IDCANCEL};
     list_->DeleteSelectedRecord();
     EXPECT_EQ(shown(), slice(order_, 0, 20));
-    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data, order_[2]));
+    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data(), order_[2]));
     // The probe's lock was released: another process can take the record now.
     deleteByOtherProcess(order_[2]);
 }
@@ -58,8 +61,32 @@ TEST_F(DeleteTest, ARecordLockedByAnotherProcessIsNotDeleted) {
               QStringLiteral("This record is locked by another user!\nUnable to delete."));
     EXPECT_EQ(ui_.boxes[0].flags, ui::MB_OK | ui::MB_ICONINFORMATION);
     releaseOtherLock();
-    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data, order_[3]));
+    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data(), order_[3]));
     EXPECT_EQ(shown(), slice(order_, 0, 20));
+}
+
+// The file turns read-only after the list showed it: the confirmed delete is refused by
+// the file, the row stays, and the user is told the record was not deleted.
+TEST_F(DeleteTest, ADeleteTheFileRefusesKeepsTheRowAndSaysSo) {
+    namespace fs = std::filesystem;
+    const fs::path dbf = path_;
+    fs::path mdx = dbf;
+    mdx.replace_extension(".MDX");
+    testenv::FrozenFiles frozen({dbf, mdx});
+    if (!frozen.frozen())
+        GTEST_SKIP() << "chattr +i is not available here";
+    list_->selectRow(4);
+    ui_.answers = {ui::IDOK};
+    list_->DeleteSelectedRecord();
+    ASSERT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_TRUE(ui_.boxes[1].text.startsWith(QStringLiteral("The record was not deleted.\n")))
+        << ui_.boxes[1].text.toStdString();
+    EXPECT_EQ(ui_.boxes[1].caption, QStringLiteral("Telvora Error"));
+    EXPECT_EQ(shown(), slice(order_, 0, 20));
+    EXPECT_EQ(list_->selectedRow(), 4);
+    frozen.thaw();
+    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data(), order_[4]));
+    EXPECT_EQ(ui_.cursors.back(), ui::Cursor::Arrow);
 }
 
 TEST_F(DeleteTest, WithoutSelectionTheCommandSaysSoAndTheKeyDoesNothing) {
@@ -76,7 +103,7 @@ TEST_F(DeleteTest, NothingHappensWhileACallIsInProgress) {
     list_->selectRow(1);
     list_->DeleteSelectedRecord();
     EXPECT_TRUE(ui_.boxes.empty());
-    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data, order_[1]));
+    EXPECT_FALSE(IsDeletedInFile(app_->contactFile.data(), order_[1]));
 }
 
 TEST_F(DeleteTest, NothingHappensOnAFileOpenedReadOnly) {

@@ -200,7 +200,7 @@ TEST_F(PagingTest, AFontChangeRelaysTheRowsAndTheirCut) {
     list_->FillFromTop();
     ASSERT_EQ(list_->rowCount(), list_->RowCount);
     // The name column is cut by the new font's widths.
-    const QString name = list_->rows()[0].split(QLatin1Char('\t'))[0].mid(2);
+    const QString name = list_->rows()[0].text.split(QLatin1Char('\t'))[0].mid(2);
     EXPECT_LE(fm.horizontalAdvance(name), 117);
 }
 
@@ -247,7 +247,7 @@ TEST_F(ShortFileTest, TheFitStateOfARefillIsThatOfCountingTheOrder) {
         const bool bar = widget_->verticalBar()->isVisible();
         const long last = list_->RecordOfRow(list_->rowCount() - 1);
         if (!list_->AtBottom) {
-            EXPECT_EQ(db::D4RECNO(app_->contactFile.data), last);
+            EXPECT_EQ(db::D4RECNO(app_->contactFile.data()), last);
         }
         list_->UpdateFitState();
         EXPECT_EQ(fits, list_->AllInView);
@@ -269,8 +269,8 @@ TEST_F(ShortFileTest, AnEmptyFileLeavesTheListEmpty) {
 // type-ahead find nothing and leave the list empty; none may reach the engine.
 TEST_F(ShortFileTest, WithNoFileOpenEveryOperationLeavesTheListEmpty) {
     open(MakePeople(30), "NAME_T", 10);
-    db::D4CLOSE_ALL(app_->contactFile.code);
-    app_->contactFile.data = nullptr;
+    db::D4CLOSE_ALL(app_->contactFile.code());
+    app_->contactFile.setData(nullptr);
     app_->contactFile.sortTagHandle = nullptr;
     list_->clear();
 

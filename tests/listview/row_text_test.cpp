@@ -24,9 +24,9 @@ class RowTextTest : public ListFixture {
         open(people, "NAME_T", 20);
     }
     QString rowOf(long recno, const ColumnConfig& columns) {
-        db::D4GO(app_->contactFile.data, recno);
+        db::D4GO(app_->contactFile.data(), recno);
         RowBuilder b(widget_->font());
-        return b.build(app_->contactFile.data, columns, recno);
+        return b.build(app_->contactFile.data(), columns, recno);
     }
 };
 

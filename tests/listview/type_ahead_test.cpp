@@ -47,7 +47,7 @@ TEST_F(TypeAheadTest, TypingSeeksInTheSpeedTagAndShowsTheDisplayOrder) {
     EXPECT_EQ(search_->boxText(), QStringLiteral("SMI"));
     EXPECT_EQ(ui_.beeps, 0);
     EXPECT_TRUE(search_->timerActive());
-    EXPECT_EQ(app_->contactFile.sortTagHandle, db::D4TAG_SELECTED(app_->contactFile.data));
+    EXPECT_EQ(app_->contactFile.sortTagHandle, db::D4TAG_SELECTED(app_->contactFile.data()));
 
     // No key begins with SMIQ: one beep, the character is dropped, the list stays.
     const std::vector<long> before = shown();
@@ -104,9 +104,9 @@ class UmlautNameTest : public ListFixture {
     }
     long selectedRecord() const { return list_->RecordOfRow(list_->selectedRow()); }
     bool rowShows(long recno, const QString& text) const {
-        for (const QString& row : list_->rows())
-            if (listview::RecordNumberOfRowText(row) == recno)
-                return row.contains(text);
+        for (const listview::ListRow& row : list_->rows())
+            if (row.recno == recno)
+                return row.text.contains(text);
         return false;
     }
     std::vector<Person> people_;
@@ -124,12 +124,12 @@ TEST_F(UmlautNameTest, AnUmlautSurvivesTheListAWriteAndTheSpeedSearch) {
     EXPECT_TRUE(rowShows(12, mueller));
 
     // Read into the record, written back unchanged: the stored bytes stay the same.
-    ASSERT_EQ(tv::ReadContact(12), 1);
+    ASSERT_EQ(tv::ReadContact(12), 0);
     EXPECT_STREQ(app_->contactRecord.LNAME, "M\xFCller");
     tv::SetMember(app_->contactRecord.FNAME, "J\xFCrgen");
-    ASSERT_EQ(tv::WriteContact(12), 1);
+    ASSERT_EQ(tv::WriteContact(12), 0);
     tv::ContactRecord again;
-    ASSERT_EQ(tv::ReadContact(app_->contactFile.data, 12, again), 1);
+    ASSERT_EQ(tv::ReadContact(app_->contactFile.data(), 12, again), 0);
     EXPECT_STREQ(again.LNAME, "M\xFCller");
     EXPECT_STREQ(again.FNAME, "J\xFCrgen");
     list_->ShowFromRecord(12);
