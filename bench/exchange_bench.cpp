@@ -168,8 +168,7 @@ void exportOurs(const std::string& dbf, const std::string& out) {
             started = true;
             if (m != 0 || db::D4EOF(d))
                 return false;
-            tv::ReadContact(d, db::D4RECNO(d), r);
-            return true;
+            return tv::ReadContact(d, db::D4RECNO(d), r) == 0;
         },
         rec, DialTexts{}, {}, count);
     if (rc != 0)

@@ -39,7 +39,7 @@ void warn(const QString& message) {
 
 DbaseImportSession::DbaseImportSession() {
     db::D4INIT(code_);
-    mapping_ = DbaseMapping::ForTable(App::current().contactFile.data,
+    mapping_ = DbaseMapping::ForTable(App::current().contactFile.data(),
                                       App::current().settings.FieldCaptions);
 }
 
@@ -64,7 +64,7 @@ bool DbaseImportSession::open(const QString& path) {
                  .arg(QStringLiteral("This file"), path, QString::fromLatin1(text::kLogFile)));
         return false;
     }
-    if (app.contactFile.data && IsOneOf(enginePath, TableFiles(app.contactFile.openPath()))) {
+    if (app.contactFile.data() && IsOneOf(enginePath, TableFiles(app.contactFile.openPath()))) {
         warn(QStringLiteral("%1 %2 ").arg(QString::fromLatin1(text::kSameFile), path));
         return false;
     }
@@ -86,7 +86,7 @@ bool DbaseImportSession::open(const QString& path) {
 }
 
 void DbaseImportSession::resetMapping() {
-    mapping_ = DbaseMapping::ForTable(App::current().contactFile.data,
+    mapping_ = DbaseMapping::ForTable(App::current().contactFile.data(),
                                       App::current().settings.FieldCaptions);
 }
 
@@ -101,7 +101,7 @@ QString DbaseImportSession::sourceName() const {
 int DbaseImportSession::copy() {
     App& app = App::current();
     okPressed_ = true;
-    if (!source_ || !app.contactFile.data)
+    if (!source_ || !app.contactFile.data())
         return db::e4parm;
     if (ReopenExclusive() != 1)
         return db::r4locked;
@@ -109,7 +109,7 @@ int DbaseImportSession::copy() {
     StatusProgress progress(QString::fromLatin1(text::kImportingDbase));
     long long copied = 0;
     int rc = CopyDbaseRecords(
-        app.contactFile.data, source_, mapping_,
+        app.contactFile.data(), source_, mapping_,
         [&](long long n) {
             // The panel counts in fives, as it always did: 5, 10, 15 ...
             if (n > 0 && n % 5 == 0)
@@ -119,10 +119,10 @@ int DbaseImportSession::copy() {
     progress.finish();
     int packed = 0;
     if (rc == 0) {
-        db::D4UNLOCK(app.contactFile.data);
+        db::D4UNLOCK(app.contactFile.data());
         packed = PackContacts();
     } else {
-        db::E4SET(app.contactFile.code, 0);
+        db::E4SET(app.contactFile.code(), 0);
     }
     closeSource();
     ReopenShared();

@@ -50,7 +50,7 @@ void ReportFailure(const QString& what, int code) {
         QStringLiteral("The disk or the data file refused the write (error %1).").arg(code);
     if (code == 50)
         why = QStringLiteral("Another user holds the data file.");
-    const char* engineText = db::E4TEXT(app.contactFile.code);
+    const char* engineText = db::E4TEXT(app.contactFile.code());
     if (engineText && *engineText)
         why += QLatin1Char('\n') + QString::fromLocal8Bit(engineText);
     app.ui().messageBox(MessageOwner(), what + QLatin1Char('\n') + why,
@@ -71,7 +71,7 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
         unableToOpen();
         return db::e4open;
     }
-    if (!app.contactFile.data)
+    if (!app.contactFile.data())
         return db::e4parm;
     if (ReopenExclusive() != 1) {
         refillList();
@@ -81,14 +81,14 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
     StatusProgress progress(QString::fromLatin1(text::kImportingRecord));
     ImportTotals totals;
     int rc = ImportDelimited(
-        app.contactFile.data, EnginePath(path), settings, [&](long long n) { progress.update(n); },
-        totals);
+        app.contactFile.data(), EnginePath(path), settings,
+        [&](long long n) { progress.update(n); }, totals);
     progress.finish();
     int packed = 0;
     if (rc == 0)
         packed = PackContacts();
     else
-        db::E4SET(app.contactFile.code, 0);
+        db::E4SET(app.contactFile.code(), 0);
     ReopenShared();
     refillList();
     app.ui().setCursor(ui::Cursor::Arrow);
@@ -116,11 +116,11 @@ int RunVCardImport(const QString& path) {
         unableToOpen();
         return db::e4open;
     }
-    if (!app.contactFile.data)
+    if (!app.contactFile.data())
         return db::e4parm;
     app.ui().setCursor(ui::Cursor::Wait);
     ImportTotals totals;
-    const int rc = ImportVCardFile(app.contactFile.data, EnginePath(path), totals);
+    const int rc = ImportVCardFile(app.contactFile.data(), EnginePath(path), totals);
     refillList();
     app.ui().setCursor(ui::Cursor::Arrow);
     if (rc == db::e4open) {
@@ -129,7 +129,7 @@ int RunVCardImport(const QString& path) {
     }
     if (rc != 0) {
         ReportFailure(QString::fromLatin1(text::kVCardImportFailed).arg(totals.records), rc);
-        db::E4SET(app.contactFile.code, 0);
+        db::E4SET(app.contactFile.code(), 0);
         return rc;
     }
     ReportReplaced(totals.replaced);

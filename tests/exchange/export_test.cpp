@@ -99,8 +99,7 @@ class NameWalk {
             started_ = true;
             if (rc != 0 || db::D4EOF(d_))
                 return false;
-            tv::ReadContact(d_, db::D4RECNO(d_), rec);
-            return true;
+            return tv::ReadContact(d_, db::D4RECNO(d_), rec) == 0;
         };
     }
 

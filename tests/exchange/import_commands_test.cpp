@@ -106,9 +106,9 @@ class ImportCommands : public testenv::ContactTest {
 TEST_F(ImportCommands, DelimitedImportWaitsForTheFileToBeItsAlone) {
     openWith({{{"LNAME", "First"}}, {{"LNAME", "Marked"}}});
     {  // a record marked deleted before the import goes with the pack
-        db::D4GO(app.contactFile.data, 2);
-        db::D4DELETE(app.contactFile.data);
-        ASSERT_EQ(db::D4FLUSH(app.contactFile.data), 0);
+        db::D4GO(app.contactFile.data(), 2);
+        db::D4DELETE(app.contactFile.data());
+        ASSERT_EQ(db::D4FLUSH(app.contactFile.data()), 0);
     }
     const auto text = file("in.txt");
     testenv::WriteBytes(text, "\"new\",\"one\"\n\"new\",\"two\"\n");
@@ -119,8 +119,8 @@ TEST_F(ImportCommands, DelimitedImportWaitsForTheFileToBeItsAlone) {
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes.back().text, testenv::S(52));
     EXPECT_EQ(lastNames(), (std::vector<std::string>{"First", "Peer"}));
-    ASSERT_NE(app.contactFile.data, nullptr);  // open shared again
-    EXPECT_EQ(app.contactFile.total, 3u);      // the marked record is still there
+    ASSERT_NE(app.contactFile.data(), nullptr);  // open shared again
+    EXPECT_EQ(app.contactFile.total(), 3u);      // the marked record is still there
 
     peer.finish();
     ui.boxes.clear();
@@ -128,7 +128,7 @@ TEST_F(ImportCommands, DelimitedImportWaitsForTheFileToBeItsAlone) {
     ASSERT_EQ(RunDelimitedImport(qpath(text), LastFirst()), 0);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(lastNames(), (std::vector<std::string>{"First", "Peer", "New", "New"}));
-    EXPECT_EQ(app.contactFile.total, 4u);
+    EXPECT_EQ(app.contactFile.total(), 4u);
     EXPECT_EQ(app.statusText, tv::RestingStatusText(4));
     EXPECT_NE(std::find(hooks.calls.begin(), hooks.calls.end(), "fillFromTop"), hooks.calls.end());
     // The file is shared again: another user can open it.
@@ -280,7 +280,7 @@ TEST_F(ImportCommands, DbaseDialogAssignsAndCopies) {
     EXPECT_EQ(r[1]["COMPANY"], "");
     EXPECT_EQ(r[1]["PHONE"], "");
     EXPECT_EQ(r[2]["LNAME"], "Berg");
-    EXPECT_EQ(app.contactFile.total, 3u);
+    EXPECT_EQ(app.contactFile.total(), 3u);
     EXPECT_EQ(newFiles, 0);
 }
 
@@ -323,7 +323,7 @@ TEST_F(ImportCommands, VCardImportAppendsWithNotes) {
     EXPECT_EQ(r[1]["MEMO"], "hello there");
     EXPECT_EQ(r[1]["ISMEMO"], "T");
     EXPECT_EQ(r[2]["LNAME"], "Bo");
-    EXPECT_EQ(app.contactFile.total, 3u);
+    EXPECT_EQ(app.contactFile.total(), 3u);
     // Name order shows them at once: the index was kept up to date.
     EXPECT_EQ(testenv::RecordsInOrder(contacts, "NAME_T"), (std::vector<long>{3, 1, 2}));
 }

@@ -19,7 +19,7 @@ class DamagedIndexList : public NameOrderFixture {
     // Writes `name` over record `recno`'s LNAME in the file, as a program that ignores the
     // index would.
     void renameBehindTheIndex(long recno, const std::string& name) {
-        db::Data4* d = app_->contactFile.data;
+        db::Data4* d = app_->contactFile.data();
         const long at = db::D4RECORD_POSITION(d, recno) +
                         long(db::F4PTR(db::D4FIELD(d, "LNAME")) - db::D4RECORD(d));
         std::string field(size_t(db::F4LEN(db::D4FIELD(d, "LNAME"))), ' ');

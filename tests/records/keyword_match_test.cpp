@@ -1,8 +1,8 @@
 // The extended search's record test on a real contact file, and the keyword history.
 #include <gtest/gtest.h>
 
-#include "engine/dbengine.h"
 #include "core/settings.h"
+#include "engine/dbengine.h"
 #include "platform/profile.h"
 #include "records/keyword_history.h"
 #include "records/keyword_match.h"
@@ -14,7 +14,7 @@ using testenv::Fields;
 
 class KeywordMatchTest : public testenv::RecordsTest {
   protected:
-    db::Data4* data() { return app.contactFile.data; }
+    db::Data4* data() { return app.contactFile.data(); }
     bool matchesRecord(long recno, const char* keyword, bool ignoreCase) {
         records::RecordText text(data());
         records::KeywordMatcher m(QByteArray(keyword), ignoreCase);
