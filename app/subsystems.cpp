@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "core/command_registry.h"
+#include "exchange/install.h"
 
 // Each subsystem folder adds its install header here and one call below:
 //   #include "records/install.h"   ...   InstallRecordCommands(registry);
@@ -11,6 +12,7 @@ void InstallSubsystems(CommandRegistry& registry) {
     // One line per subsystem folder, in the order of the folders (records, dialing, call
     // log, printing, exchange); a later install of the same command replaces an earlier.
     (void)registry;
+    InstallExchangeCommands(registry);
 }
 
 }  // namespace tv

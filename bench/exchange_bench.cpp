@@ -19,7 +19,10 @@
 #include "bench/contact_generator.h"
 #include "core/contact_record.h"
 #include "core/contact_schema.h"
+#include "core/contact_store.h"
+#include "core/order_cursor.h"
 #include "engine/dbengine.h"
+#include "exchange/contact_row_reader.h"
 #include "exchange/delimited_import.h"
 #include "exchange/delimited_line.h"
 #include "exchange/export_file.h"
@@ -150,31 +153,32 @@ void importSqlite(const std::string& text, const std::string& path) {
     sqlite3_close(db);
 }
 
-// Our delimited export in name order.
+// Our delimited export in name order, walked as the export command walks it: the order
+// cursor over the contact store, the row reader, the export writer.
 void exportOurs(const std::string& dbf, const std::string& out) {
-    db::Code4 c4;
-    db::D4INIT(c4);
-    db::Data4* d = db::D4OPEN(c4, dbf);
-    if (!d)
-        bench::die(std::string("open: ") + db::E4TEXT(c4));
-    db::D4TAG_SELECT(d, db::D4TAG(d, "NAME_T"));
+    tv::ContactStore store;
+    if (store.open(dbf) != 0)
+        bench::die("open: " + store.lastErrorText());
+    // Name order is the file's current sort order, as the program selects it.
+    db::D4TAG_SELECT(store.data(), db::D4TAG(store.data(), "NAME_T"));
+    tv::OrderCursor cursor(store);
+    const ContactRowReader reader(store.data());
     bool started = false;
     tv::ContactRecord rec;
     long long count = 0;
     int rc = ExportText(
         ExportLayout::Delimited, out,
         [&](tv::ContactRecord& r) {
-            int m = started ? db::D4SKIP(d, 1) : db::D4TOP(d);
+            const int m = started ? cursor.next() : cursor.first();
             started = true;
-            if (m != 0 || db::D4EOF(d))
+            if (m != 0)
                 return false;
-            return tv::ReadContact(d, db::D4RECNO(d), r) == 0;
+            reader.read(r);
+            return true;
         },
         rec, DialTexts{}, {}, count);
-    if (rc != 0)
+    if (rc != 0 || count == 0)
         bench::die("export failed");
-    db::D4CLOSE_ALL(c4);
-    db::D4INIT_UNDO(c4);
 }
 
 // SQLite: the same nineteen fields as CSV in the name index's order.

@@ -22,9 +22,11 @@ inline constexpr int ImportTelvoraDbf = 116;
 inline constexpr int ImportTelvoraTvb = 118;
 inline constexpr int ImportDirektoDbf = 108;
 inline constexpr int ImportDirektoDbs = 109;
+inline constexpr int ImportVCard = 1032;
 // File, Export.
 inline constexpr int ExportDelimited = 1072;
 inline constexpr int ExportFixed = 1071;
+inline constexpr int ExportVCard = 1073;
 // File, Print.
 inline constexpr int PrintNames = 1050;
 inline constexpr int PrintAll = 1051;

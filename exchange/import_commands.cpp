@@ -8,6 +8,7 @@
 #include "core/contact_file.h"
 #include "core/data_file_lifecycle.h"
 #include "core/record_store.h"
+#include "core/status.h"
 #include "exchange/exchange_texts.h"
 #include "exchange/status_progress.h"
 #include "exchange/vcard_file.h"
@@ -46,15 +47,9 @@ QWidget* MessageOwner() {
 
 void ReportFailure(const QString& what, int code) {
     App& app = App::current();
-    QString why =
-        QStringLiteral("The disk or the data file refused the write (error %1).").arg(code);
-    if (code == 50)
-        why = QStringLiteral("Another user holds the data file.");
     const char* engineText = db::E4TEXT(app.contactFile.code());
-    if (engineText && *engineText)
-        why += QLatin1Char('\n') + QString::fromLocal8Bit(engineText);
-    app.ui().messageBox(MessageOwner(), what + QLatin1Char('\n') + why,
-                        res::LoadString(res::kCaptionError), ui::MB_OK | ui::MB_ICONSTOP);
+    ReportWriteFailure(MessageOwner(), what, code,
+                       engineText ? QString::fromLocal8Bit(engineText) : QString());
 }
 
 void ReportReplaced(long long replaced) {

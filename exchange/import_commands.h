@@ -26,7 +26,8 @@ int RunVCardImport(const QString& path);
 /// Tells the user how many characters were stored as "?" (nothing when none were).
 void ReportReplaced(long long replaced);
 
-/// Shows `what`, why `code` failed and the engine's last text in an error box.
+/// Shows `what`, why `code` failed and the contact context's last engine text in an error
+/// box (ReportWriteFailure).
 void ReportFailure(const QString& what, int code);
 
 /// The window that owns the import and export messages (the focus window, else the main

@@ -29,6 +29,7 @@ void sanitize(std::string& s, bool keepLineEnds) {
 }  // namespace
 
 std::string CardText(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\0'));  // a text ends at a NUL
     size_t end = bytes.find_last_not_of(' ');
     return Utf8FromCodePage(bytes.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }

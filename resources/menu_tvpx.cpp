@@ -35,11 +35,13 @@ const std::vector<MenuEntry>& MenuTVPX() {
                             item("Telvora S.E v2.1 TVB files...", 118),
                             item("Direkto db&f...", 108),
                             item("Direkto db&s (buss. 10,000)...", 109),
+                            item("vCard files...", 1032),
                         }),
                   popup("&Export",
                         {
                             item("&Delimited ASCII...", 1072),
                             item("&Fixed lenght ASCII...", 1071),
+                            item("vCard...", 1073),
                         }),
                   separator(), item("E&xit", 1200),
                   // The recent data files (104-107) are appended here at start-up.
