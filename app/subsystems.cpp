@@ -2,6 +2,7 @@
 
 #include "core/command_registry.h"
 #include "exchange/install.h"
+#include "printing/install.h"
 
 // Each subsystem folder adds its install header here and one call below:
 //   #include "records/install.h"   ...   InstallRecordCommands(registry);
@@ -11,7 +12,7 @@ namespace tv {
 void InstallSubsystems(CommandRegistry& registry) {
     // One line per subsystem folder, in the order of the folders (records, dialing, call
     // log, printing, exchange); a later install of the same command replaces an earlier.
-    (void)registry;
+    InstallPrintCommands(registry);
     InstallExchangeCommands(registry);
 }
 
