@@ -280,7 +280,15 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
                       RecordSource& source, uint32_t counter, std::string& error) {
     const std::string where = "index " + path_ + ": ";
     cache_.clear();
-    // 1. The header first, marked "update under way": a crash from here on is seen at open.
+    // The tag definitions stay readable at every moment (a killed build is rebuilt from
+    // them): the old header is marked, then the new tag headers and the new header (still
+    // marked) are written before any tree page, and the file is cut only at the end.
+    // 1. The old header marked "update under way": a crash from here on is seen at open.
+    const char one = 1;
+    if (::lseek(fd_, 0, SEEK_END) > off_t(kHdrMark) && !pwriteAll(fd_, &one, 1, kHdrMark)) {
+        error = where + "cannot be written: " + std::strerror(errno);
+        return e4write;
+    }
     std::vector<char> h(kHeaderUnits * kUnit, '\0');
     h[kHdrVersion] = 2;
     putDate(&h[kHdrCreated]);
@@ -295,10 +303,6 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
     putDate(&h[kHdrUpdated]);
     putLe32(&h[kHdrCounter], counter);
     h[kHdrMark] = 1;
-    if (!pwriteAll(fd_, h.data(), kHdrStateLen, 0) || ::ftruncate(fd_, off_t(h.size())) != 0) {
-        error = where + "cannot be written: " + std::strerror(errno);
-        return e4write;
-    }
 
     // 2. Each tag's keys are collected and sorted (tags in parallel), then its tree is
     //    written bottom-up into a range of pages fixed in advance from its key count.
@@ -319,17 +323,12 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
         b.firstUnit = next;
         next += treePages(b.ents.size(), b.maxKeys) * kUnitsPerPage;
     }
-    runParallel(builds.size(), [&](size_t ti) { writeTree(builds[ti], fd_); });
+    // Tag headers and tag table, first without their trees.
     std::vector<std::vector<char>> headers;
     for (size_t ti = 0; ti < defs.size(); ++ti) {
         const TagDef& d = defs[ti];
         const TagBuild& b = builds[ti];
-        if (b.rc != 0) {
-            error = where + b.error;
-            return b.rc;
-        }
         std::vector<char> th(kPage, '\0');
-        putLe32(&th[kTagRoot], b.root);
         th[kTagFormat] = static_cast<char>((d.descending ? kFormatDescending : 0) |
                                            (d.unique ? kFormatUnique : 0));
         th[kTagKeyType] = b.keyType;
@@ -351,7 +350,6 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
         e[kEntryReserved] = 2;
         e[kEntryKeyType] = b.keyType;
     }
-    units_ = next;
     // Tag entries also form a binary search tree of their names (left, right, parent;
     // 1-based entry numbers), which dBase uses to find a tag by name.
     for (size_t i = 1; i < defs.size(); ++i) {
@@ -367,15 +365,37 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
             at = static_cast<unsigned char>(node[side]) - 1;
         }
     }
-    for (size_t ti = 0; ti < headers.size(); ++ti) {
-        putLe32(&headers[ti][kTagUnits], units_);
-        if (!pwriteAll(fd_, headers[ti].data(), kPage,
-                       off_t(kHeaderUnits + ti * kUnitsPerPage) * kUnit)) {
-            error = where + "cannot be written: " + std::strerror(errno);
-            return e4write;
+    auto writeTagHeaders = [&] {
+        for (size_t ti = 0; ti < headers.size(); ++ti) {
+            if (!pwriteAll(fd_, headers[ti].data(), kPage,
+                           off_t(kHeaderUnits + ti * kUnitsPerPage) * kUnit)) {
+                return false;
+            }
         }
+        return true;
+    };
+    putLe32(&h[kHdrUnits], kHeaderUnits + uint32_t(defs.size()) * kUnitsPerPage);
+    if (!writeTagHeaders() || !pwriteAll(fd_, h.data(), h.size(), 0)) {
+        error = where + "cannot be written: " + std::strerror(errno);
+        return e4write;
     }
-    // 3. The header last, unmarked: from here on the index is whole.
+    // 3. The trees, then the tag headers that point at them.
+    runParallel(builds.size(), [&](size_t ti) { writeTree(builds[ti], fd_); });
+    units_ = next;
+    for (size_t ti = 0; ti < defs.size(); ++ti) {
+        if (builds[ti].rc != 0) {
+            error = where + builds[ti].error;
+            return builds[ti].rc;
+        }
+        putLe32(&headers[ti][kTagRoot], builds[ti].root);
+        putLe32(&headers[ti][kTagUnits], units_);
+    }
+    if (!writeTagHeaders()) {
+        error = where + "cannot be written: " + std::strerror(errno);
+        return e4write;
+    }
+    // 4. The header last, unmarked: from here on the index is whole; then what lies past the
+    //    new trees is cut.
     counter_ = counter;
     mark_ = false;
     recCount_ = uint32_t(std::max<long>(0, count));
@@ -384,7 +404,8 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
     putLe32(&h[kHdrUnits], units_);
     putLe32(&h[kHdrRecCount], recCount_);
     h[kHdrMark] = 0;
-    if (!pwriteAll(fd_, h.data(), h.size(), 0)) {
+    if (!pwriteAll(fd_, h.data(), h.size(), 0) ||
+        ::ftruncate(fd_, off_t(uint64_t(units_) * kUnit)) != 0) {
         error = where + "cannot be written: " + std::strerror(errno);
         return e4write;
     }

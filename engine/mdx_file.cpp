@@ -107,6 +107,34 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool readOnly,
     return rc == 0 ? std::move(f) : nullptr;
 }
 
+namespace {
+
+// A text field of a tag header: NUL-terminated inside its `len` bytes, not empty, no control
+// characters.
+bool wholeText(const char* p, size_t len) {
+    size_t n = 0;
+    while (n < len && p[n] != '\0') {
+        if (static_cast<unsigned char>(p[n]) < 0x20) {
+            return false;
+        }
+        ++n;
+    }
+    return n > 0 && n < len;
+}
+
+}  // namespace
+
+bool MdxFile::wholeTagHeader(const char* th) {
+    const unsigned keyLen = getLe16(th + kTagKeyLen);
+    const char type = th[kTagKeyType];
+    const unsigned char hasFor = static_cast<unsigned char>(th[kTagHasFor]);
+    return (type == 'C' || type == 'N' || type == 'D') && keyLen >= 1 && keyLen <= kMaxKeyLen &&
+           getLe16(th + kTagItemLen) == itemLength(keyLen) &&
+           getLe16(th + kTagMaxKeys) == keysPerPage(itemLength(keyLen)) && hasFor <= 1 &&
+           wholeText(th + kTagKeyExpr, kTagHasFor - kTagKeyExpr) &&
+           (hasFor == 0 || wholeText(th + kTagForExpr, kPage - kTagForExpr));
+}
+
 std::vector<TagDef> MdxFile::readDefs(const std::string& path, std::string& error) {
     std::vector<TagDef> out;
     std::string why;
@@ -130,6 +158,12 @@ std::vector<TagDef> MdxFile::readDefs(const std::string& path, std::string& erro
         if (uint64_t(hu) * kUnit + kPage > uint64_t(st.st_size) ||
             !preadAll(fd, th.data(), kPage, off_t(hu) * kUnit)) {
             error = "a tag header of " + path + " lies outside the file";
+            ok = false;
+            break;
+        }
+        if (!wholeTagHeader(th.data())) {
+            error = "tag header " + std::to_string(i + 1) + " of " + path +
+                    " is not whole (overwritten or damaged); its tag cannot be rebuilt from it";
             ok = false;
             break;
         }
@@ -198,10 +232,6 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
     recCount_ = getLe32(&h[kHdrRecCount]);
     firstFree_ = getLe32(&h[kHdrFirstFree]);
     freeCount_ = getLe32(&h[kHdrFreeCount]);
-    if (firstFree_ != 0 && (firstFree_ < kHeaderUnits || firstFree_ + kUnitsPerPage > units_)) {
-        firstFree_ = 0;  // a free list we cannot trust is dropped; its pages are only lost space
-        freeCount_ = 0;
-    }
 
     cache_.clear();
     std::vector<std::unique_ptr<Tag4>> loaded;
@@ -263,7 +293,7 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
     }
     if (tags_.empty()) {
         tags_ = std::move(loaded);
-        return 0;
+        return checkFreeList(error);
     }
     // Reloading after another handle's change: keep our Tag4 objects (callers hold pointers
     // to them) and take over where their pages now are.

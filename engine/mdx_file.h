@@ -57,8 +57,11 @@ class MdxFile {
                                          std::string& error);
     /// The tag definitions written in an index file, read without checking its pages (so a
     /// damaged index can still be rebuilt with its own tags). Empty with `error` set when the
-    /// tag table itself cannot be read.
+    /// tag table cannot be read or a tag header is not whole (see wholeTagHeader).
     static std::vector<TagDef> readDefs(const std::string& path, std::string& error);
+    /// Whether a tag header (kPage bytes) is whole: a key type, key layout and expressions a
+    /// build writes. A rebuild takes definitions only from whole tag headers.
+    static bool wholeTagHeader(const char* th);
     /// Checks the tag definitions (names, expressions, key widths) against the fields.
     /// Returns "" when they can be built, else the reason.
     static std::string checkDefs(const std::vector<TagDef>& defs,
@@ -114,6 +117,10 @@ class MdxFile {
     uint32_t allocPage(std::string& error);
     /// Puts a page no tag uses any more on the free list. 0 or e4write.
     int freePage(uint32_t unit, std::string& error);
+    /// Checks the free list against the pages in use (tag headers and every page of every
+    /// tree): 0, or e4index with `error` set when it names a page in use or outside the file
+    /// or runs in a circle (the index then needs a rebuild). Done at open and by checks.
+    int checkFreeList(std::string& error);
     /// Writes a tag's root pointer into its tag header.
     int writeRoot(const Tag4& t, std::string& error);
     uint32_t units() const { return units_; }

@@ -14,6 +14,7 @@
 #include "engine/dbengine.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
+#include "engine/pack_journal.h"
 #include "engine/table.h"
 
 namespace db {
@@ -34,6 +35,8 @@ int needSoleWriter(Data4* d, const char* what) {
 int writeFailed(Data4* d) {
     return setError(d->code(), e4write, "cannot write " + d->path() + ": " + std::strerror(errno));
 }
+
+}  // namespace
 
 // Writes the `n` records of `buf` (`width` bytes each) to the slots from file offset `pos`
 // so that a kill never leaves a live slot holding parts of two records. A killed process's
@@ -72,8 +75,6 @@ bool writeRecordsWhole(int fd, char* buf, size_t n, unsigned width, off_t pos) {
     return true;
 }
 
-}  // namespace
-
 int D4PACK(Data4* d) {
     int rc = needSoleWriter(d, "packing");
     if (rc == 0) {
@@ -93,14 +94,23 @@ int D4PACK(Data4* d) {
     std::vector<long> sources;  // file slot each record in `out` came from
     long kept = 0;              // records written to slots 1..kept
     // Live records move down in batches. After a batch is written, the source slots that lie
-    // past every slot written so far are marked deleted (the others were just overwritten),
-    // so a pack killed at any moment leaves each live record live exactly once, except at most
-    // one batch that may show up twice; never one lost, never one made of two (the batch is
-    // written record-whole, see writeRecordsWhole). The count stays the old one until the end.
+    // past every slot written so far are marked deleted (the others were just overwritten).
+    // Each batch is journalled past the end marker first (see pack_journal.h), so a pack
+    // killed at any moment leaves each live record live exactly once once the next open has
+    // completed the batch; never one lost, never one made of two (the batch is written
+    // record-whole, see writeRecordsWhole). The count stays the old one until the end.
+    const off_t journalAt = off_t(d->recordPosition(n + 1)) + 1;
+    const char endMark = kEndOfFile;
+    if (!pwriteAll(d->fd(), &endMark, 1, d->recordPosition(n + 1))) {
+        return writeFailed(d);
+    }
     auto writeBatch = [&]() -> bool {
         const long first = kept + 1;
         if (sources.empty()) {
             return true;
+        }
+        if (!writePackJournal(d->fd(), journalAt, first, sources, out.data(), width)) {
+            return false;
         }
         // Records that stay in their own slot (all before the first deleted one) are there
         // already; the rest move down.
@@ -132,7 +142,7 @@ int D4PACK(Data4* d) {
             k += run;
         }
         sources.clear();
-        return true;
+        return clearPackJournal(d->fd(), journalAt);
     };
     for (long r = 1; r <= n; r += long(perChunk)) {
         size_t cnt = size_t(std::min<long>(long(perChunk), n - r + 1));

@@ -514,6 +514,9 @@ int ProductionIndex::verify(std::vector<std::string>& problems) {
         problems.push_back("index reflects " + std::to_string(file_->recordCount()) +
                            " records, the table has " + std::to_string(count));
     }
+    if (file_->checkFreeList(err_) != 0) {
+        problems.push_back(err_);
+    }
     TableSource src(d_);
     const unsigned width = src.width();
     std::vector<char> buf;

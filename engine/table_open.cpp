@@ -15,6 +15,7 @@
 #include "engine/dbengine.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
+#include "engine/pack_journal.h"
 #include "engine/table.h"
 
 namespace db {
@@ -208,6 +209,9 @@ Data4* D4OPEN(Code4& c4, const std::string& path) {
         return nullptr;
     }
     readyTable(*d);
+    if (completeInterruptedPack(*d) != 0) {
+        return nullptr;
+    }
     if (openMemo(c4, *d) != 0) {
         return nullptr;
     }

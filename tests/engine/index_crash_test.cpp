@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/dbengine.h"
@@ -166,3 +168,86 @@ TEST(IndexCrash, KilledWritersLeaveFilesThatOpenWithEveryReturnedAppend) {
 }
 
 }  // namespace
+
+// A rebuild of the index (tvdb reindex, or the one inside a pack) killed at moments spread
+// over its whole run leaves tag definitions the next tvdb reindex rebuilds from: the same
+// tags come back, the index then equals a fresh build and appends work again.
+TEST(IndexCrash, KilledRebuildsLeaveTagDefinitionsTheNextReindexUses) {
+    namespace fs = std::filesystem;
+    const std::string tvdb = testenv::buildPath("tvdb").string();
+    const fs::path master = enginetest::tempPath("rebuildmaster.dbf");
+    auto r = enginetest::run(tvdb + " create " + enginetest::shellQuote(master.string()) +
+                             " LNAME:C:20 FNAME:C:10 --tag 'NAME_T:UPPER(LNAME):.NOT. DELETED():D'"
+                             " --tag CITY_T:FNAME");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string rows;
+    for (long i = 0; i < 120000; ++i) {
+        rows += "{\"LNAME\":\"n" + std::to_string(i * 7919 % 120000) + "\",\"FNAME\":\"f" +
+                std::to_string(i % 97) + "\"" + (i % 4 == 0 ? ",\"_deleted\":true" : "") + "}\n";
+    }
+    r = enginetest::run(tvdb + " load " + enginetest::shellQuote(master.string()), rows);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string masterMdx = master.string().substr(0, master.string().size() - 3) + "mdx";
+    const std::string info = enginetest::run(tvdb + " info " + master.string()).out;
+    ASSERT_NE(info.find("NAME_T"), std::string::npos) << info;
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> worker;  // index_worker arguments after the path, or tvdb
+        bool packs;
+    } cases[] = {
+        {"tvdb reindex", {}, false},
+        {"the rebuild inside a pack", {"pack"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = enginetest::tempPath("rebuild.dbf");
+        const std::string mdx = path.string().substr(0, path.string().size() - 3) + "mdx";
+        auto start = [&](const std::string& p) {
+            return c.packs ? std::vector<std::string>{"pack", p} : std::vector<std::string>{};
+        };
+        // How long an undisturbed run takes, to spread the kills over it.
+        fs::copy_file(master, path, fs::copy_options::overwrite_existing);
+        fs::copy_file(masterMdx, mdx, fs::copy_options::overwrite_existing);
+        auto t0 = std::chrono::steady_clock::now();
+        r = c.packs ? enginetest::run(testenv::buildPath("index_worker").string() + " pack " +
+                                      path.string())
+                    : enginetest::run(tvdb + " reindex " + path.string());
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - t0);
+        for (int round = 0; round < 16; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            fs::copy_file(master, path, fs::copy_options::overwrite_existing);
+            fs::copy_file(masterMdx, mdx, fs::copy_options::overwrite_existing);
+            const auto delay = whole * round / 16;
+            if (c.packs) {
+                runAndKill(start(path.string()), delay);
+            } else {
+                pid_t pid = fork();
+                if (pid == 0) {
+                    execl(tvdb.c_str(), tvdb.c_str(), "reindex", path.c_str(),
+                          static_cast<char*>(nullptr));
+                    _exit(127);
+                }
+                std::this_thread::sleep_for(delay);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            r = enginetest::run(tvdb + " reindex " + path.string());
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            auto after = enginetest::run(tvdb + " info " + path.string());
+            EXPECT_EQ(after.out.substr(after.out.find("\"tags\"")),
+                      info.substr(info.find("\"tags\"")));
+            auto check = enginetest::run(tvdb + " check " + path.string());
+            EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+            db::Code4 c4;
+            db::Data4* d = db::D4OPEN(c4, path.string());
+            ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+            db::D4APPEND_START(d, 0);
+            db::F4ASSIGN(db::D4FIELD(d, "LNAME"), "after");
+            EXPECT_EQ(db::D4APPEND(d), 0) << db::E4TEXT(c4);
+            db::D4CLOSE(d);
+        }
+    }
+}

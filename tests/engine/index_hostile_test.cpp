@@ -225,3 +225,102 @@ TEST(IndexHostile, RecordsChangedBehindTheIndexAreReportedAndWalksStayBounded) {
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     }
 }
+
+namespace {
+
+uint32_t le32At(const std::string& b, size_t at) {
+    auto u = [&](size_t i) { return uint32_t(static_cast<unsigned char>(b[at + i])); };
+    return u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
+}
+void putLe32At(std::string& b, size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) {
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+    }
+}
+
+}  // namespace
+
+// A free list that names a page in use (a tag header, a tree page) or runs in a circle: the
+// open refuses the index (70, rebuild it) before any change could write over live pages, tvdb
+// check names it, and tvdb reindex rebuilds the same tags. A tag header that is not whole
+// (a tree page written over it) is never taken for a definition: reindex refuses it.
+TEST(IndexHostile, AFreeListNamingLivePagesIsRefusedAndRebuildsKeepTheirTags) {
+    const InStepTable t = makeInStepTable();
+    const std::string tvdb = testenv::buildPath("tvdb").string();
+    // A second tag with a filter and the descending order, so a rebuild from junk would show.
+    {
+        db::Code4 c4;
+        db::Data4* d = db::D4OPEN(c4, t.dbf);
+        ASSERT_NE(d, nullptr);
+        const db::Tag4Info tags[] = {{"NAME_T", "UPPER(LNAME)+STR(RECNO(),10,0)", nullptr, 0, 0},
+                                     {"FIRST_T", "FNAME", ".NOT. DELETED()", 0, 1},
+                                     {}};
+        ASSERT_EQ(db::I4CREATE(d, nullptr, tags), 0) << db::E4TEXT(c4);
+        db::D4CLOSE(d);
+    }
+    const std::string dbf = enginetest::readFile(t.dbf), index = enginetest::readFile(t.mdx);
+    const std::string tagsBefore = enginetest::run(tvdb + " info " + t.dbf).out;
+    using db::mdx::kUnit;
+    const uint32_t header1 = le32At(index, db::mdx::kTagTableAt + db::mdx::kEntryHeader);
+    const uint32_t header2 =
+        le32At(index, db::mdx::kTagTableAt + db::mdx::kTagEntryLen + db::mdx::kEntryHeader);
+    const uint32_t root1 = le32At(index, header1 * kUnit + db::mdx::kTagRoot);
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"head at a tag header",
+         [&](std::string& m) { putLe32At(m, db::mdx::kHdrFirstFree, header2); }},
+        {"head at a tag's root page",
+         [&](std::string& m) { putLe32At(m, db::mdx::kHdrFirstFree, root1); }},
+        {"head outside the file",
+         [&](std::string& m) { putLe32At(m, db::mdx::kHdrFirstFree, 0x7FFFFFF0); }},
+        {"a free page that leads to a tag header",
+         [&](std::string& m) {
+             // one more page at the end, free, whose link names the second tag header
+             m.append(db::mdx::kPage, '\0');
+             const uint32_t extra = uint32_t(m.size() / kUnit) - db::mdx::kUnitsPerPage;
+             putLe32At(m, db::mdx::kHdrUnits, uint32_t(m.size() / kUnit));
+             putLe32At(m, size_t(extra) * kUnit + db::mdx::kPageFreeNext, header2);
+             putLe32At(m, db::mdx::kHdrFirstFree, extra);
+         }},
+        {"a free page that leads to itself",
+         [&](std::string& m) {
+             m.append(db::mdx::kPage, '\0');
+             const uint32_t extra = uint32_t(m.size() / kUnit) - db::mdx::kUnitsPerPage;
+             putLe32At(m, db::mdx::kHdrUnits, uint32_t(m.size() / kUnit));
+             putLe32At(m, size_t(extra) * kUnit + db::mdx::kPageFreeNext, extra);
+             putLe32At(m, db::mdx::kHdrFirstFree, extra);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string m = index;
+        c.damage(m);
+        enginetest::writeFile(t.dbf, dbf);
+        enginetest::writeFile(t.mdx, m);
+        {
+            db::Code4 c4;
+            EXPECT_EQ(db::D4OPEN(c4, t.dbf), nullptr);
+            EXPECT_EQ(db::E4SET(c4, 0), db::r4noOpen);
+        }
+        auto r = enginetest::run(tvdb + " check " + t.dbf);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.out.find("free list"), std::string::npos) << r.out;
+        r = enginetest::run(tvdb + " reindex " + t.dbf);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(enginetest::run(tvdb + " info " + t.dbf).out, tagsBefore);
+        r = enginetest::run(tvdb + " check " + t.dbf);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+    }
+    // A tree page written over the second tag header: its definition is gone, and a rebuild
+    // says so instead of making a tag of junk.
+    std::string m = index;
+    m.replace(size_t(header2) * kUnit, db::mdx::kPage,
+              index.substr(size_t(root1) * kUnit, db::mdx::kPage));
+    enginetest::writeFile(t.dbf, dbf);
+    enginetest::writeFile(t.mdx, m);
+    auto r = enginetest::run(tvdb + " reindex " + t.dbf);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("not whole"), std::string::npos) << r.err;
+}

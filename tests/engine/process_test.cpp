@@ -155,7 +155,10 @@ TEST(Processes, KilledAppenderLeavesEveryReturnedAppendIntact) {
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
-TEST(Processes, KilledPackLeavesEveryLiveRecordAndNoDeletedOne) {
+// A pack killed at moments spread over its run: after the next open every live record is
+// live exactly once (the open completes the batch the pack was moving), none is lost and no
+// deleted one comes back.
+TEST(Processes, KilledPackLeavesEveryLiveRecordOnceAndNoDeletedOne) {
     const long n = 30000;
     auto master = makeStandardTable("packmaster.dbf", int(n));
     {
@@ -167,8 +170,23 @@ TEST(Processes, KilledPackLeavesEveryLiveRecordAndNoDeletedOne) {
         }
         D4CLOSE(d);
     }
+    // How long an undisturbed pack takes, to spread the kills over it.
+    long wholeUs = 0;
+    {
+        auto copy = tempPath("packtimed.dbf");
+        std::filesystem::copy_file(master, copy);
+        std::filesystem::copy_file(tempPath("packmaster.dbt"), tempPath("packtimed.dbt"));
+        PeerProcess peer;
+        ASSERT_EQ(peer.ask("open " + copy.string()), "rc 0");
+        ASSERT_EQ(peer.ask("lockall"), "rc 0");
+        auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(peer.ask("pack"), "rc 0");
+        wholeUs = long(std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - t0)
+                           .count());
+    }
     std::mt19937 rng(99);
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 24; ++round) {
         auto copy = tempPath("pack" + std::to_string(round) + ".dbf");
         std::filesystem::copy_file(master, copy);
         std::filesystem::copy_file(tempPath("packmaster.dbt"),
@@ -178,7 +196,7 @@ TEST(Processes, KilledPackLeavesEveryLiveRecordAndNoDeletedOne) {
             ASSERT_EQ(peer.ask("open " + copy.string()), "rc 0");
             ASSERT_EQ(peer.ask("lockall"), "rc 0");
             peer.send("pack");
-            usleep(useconds_t(rng() % 40000));  // kill it somewhere in the pack (or after)
+            usleep(useconds_t(rng() % uint32_t(wholeUs + 1000)));  // somewhere in the pack
             peer.kill();
         }
         Code4 c4;
@@ -200,11 +218,7 @@ TEST(Processes, KilledPackLeavesEveryLiveRecordAndNoDeletedOne) {
                 duplicates += seen - 1;
             }
         }
-        // The pack moves records in batches of 64 KiB; at most one batch can show twice.
-        EXPECT_LE(duplicates, long(65536 / D4RECORD_WIDTH(d))) << "round " << round;
-        if (D4RECCOUNT(d) == n - (n + 2) / 3) {
-            EXPECT_EQ(duplicates, 0) << "a finished pack leaves no duplicates";
-        }
+        EXPECT_EQ(duplicates, 0) << "round " << round;
         D4CLOSE(d);
     }
 }
