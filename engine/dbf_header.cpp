@@ -13,6 +13,7 @@ bool versionSupported(uint8_t version) {
     switch (version) {
         case 0x03:  // dBase III / IV / FoxBase+ without memo
         case 0x83:  // dBase III with memo
+        case 0x84:  // dBase IV with memo, as Perl XBase writes it (memo kind from the .DBT)
         case 0x8B:  // dBase IV with memo
         case 0x8E:  // dBase IV with memo and SQL table
         case 0x43:  // dBase IV SQL table

@@ -226,7 +226,8 @@ TEST(Interop, PeersReadTheTableAfterPackAndMemoCompression) {
     }
 }
 
-// Perl XBase writes a table of the given dBase version; the engine must read every value.
+// Perl XBase writes a table of the given dBase version (3 gives version byte 0x83, 4 gives
+// 0x84 with a dBase IV memo file); the engine must read every value.
 class PerlWritten : public ::testing::TestWithParam<int> {};
 
 TEST_P(PerlWritten, TablesReadIdenticallyThroughTheEngine) {
@@ -253,7 +254,7 @@ $t->close;
     Code4 c4;
     Data4* d = D4OPEN(c4, path);
     ASSERT_NE(d, nullptr) << E4TEXT(c4);
-    EXPECT_EQ(d->header().version, version == 3 ? 0x83 : version);
+    EXPECT_EQ(d->header().version, version == 3 ? 0x83 : version == 4 ? 0x84 : version);
     ASSERT_EQ(D4RECCOUNT(d), 4);
     struct Row {
         const char* name;
@@ -318,4 +319,4 @@ $t->close;
     EXPECT_EQ(rows2[4]["NOTE"], "added memo");
 }
 
-INSTANTIATE_TEST_SUITE_P(DbaseIIIAndIV, PerlWritten, ::testing::Values(3, 0x8B));
+INSTANTIATE_TEST_SUITE_P(DbaseIIIAndIV, PerlWritten, ::testing::Values(3, 4, 0x8B));
