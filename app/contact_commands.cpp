@@ -41,7 +41,7 @@ void InstallContactCommands(MainWindow& w) {
     App& app = w.app();
 
     w.setCommandHandler(cmd::New, [&w](long) {
-        if (NewFileCommand() != 1)
+        if (!NewFileCommand())
             return;
         CountContacts();
         if (RecordListOps* list = w.children().listOps) {
@@ -52,11 +52,14 @@ void InstallContactCommands(MainWindow& w) {
         w.restoreRestingStatus();
     });
     w.setCommandHandler(cmd::Open, [&w](long) {
-        if (OpenFileCommand() == 1)
+        if (OpenFileCommand())
             showOpenedFile(w);
     });
     for (int id = cmd::RecentFirst; id <= cmd::RecentLast; ++id)
-        w.setCommandHandler(id, [id](long) { OpenRecentCommand(id - cmd::RecentFirst); });
+        w.setCommandHandler(id, [id](long) {
+            // It refills the list itself and reports what failed.
+            (void)OpenRecentCommand(id - cmd::RecentFirst);
+        });
 
     for (int id : kSortCommands)
         w.setCommandHandler(id, [id](long) { ChangeSortOrder(SortChoiceOfCommand(id)); });

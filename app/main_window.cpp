@@ -140,12 +140,7 @@ MainWindow::MainWindow(App& app) : app_(app) {
     dialogHelpHook_ = std::make_unique<DialogHelpHook>(app_);
     qApp->installEventFilter(dialogHelpHook_.get());
 
-    SetTimer(TIMER_STATUS, kStatusTimerPeriodMs, [this] {
-        if (children_.clockUpdate)
-            children_.clockUpdate();
-        if (isMinimized())
-            updateIcon();
-    });
+    SetTimer(TIMER_STATUS, kStatusTimerPeriodMs, [this] { statusTick(); });
 }
 
 MainWindow::~MainWindow() {
@@ -490,6 +485,13 @@ void MainWindow::SetTimer(int id, int periodMs, std::function<void()> onTick) {
     t->start(periodMs);
 }
 
+void MainWindow::statusTick() {
+    if (children_.clockUpdate)
+        children_.clockUpdate();
+    if (isMinimized())
+        updateIcon();
+}
+
 void MainWindow::KillTimer(int id) {
     auto it = timers_.find(id);
     if (it != timers_.end())
@@ -548,8 +550,6 @@ void MainWindow::storeRectangle() {
 
 void MainWindow::ReleaseResources() {
     KillTimer(TIMER_STATUS);
-    KillTimer(TIMER_CLOCK);
-    KillTimer(TIMER_REDIAL);
     for (auto& h : releaseHandlers_)
         h();
     releaseHandlers_.clear();

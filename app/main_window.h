@@ -27,12 +27,9 @@ inline constexpr char kMainWindowTitle[] = "Telvora Corporate Edition";
 inline constexpr char kHelpFile[] = "TVPX.HLP";
 inline constexpr char kHelpOnHelpFile[] = "WINHELP.HLP";
 
-// Timers of the main window.
-inline constexpr int TIMER_POLL = 1;    // serial poll, 500 ms
+// The main window's own timer (the dial session owns the serial poll, redial, hang-up and
+// connect clock timers, dialing/dial_session.h).
 inline constexpr int TIMER_STATUS = 2;  // clock of the status strip and the icon, 60 s
-inline constexpr int TIMER_REDIAL = 3;  // redial countdown, 1 s
-inline constexpr int TIMER_HANGUP = 4;  // hang-up confirmation, 500 ms
-inline constexpr int TIMER_CLOCK = 6;   // connect clock of the dial box, 1 s
 inline constexpr int kStatusTimerPeriodMs = 60000;
 
 class MainWindow : public QMainWindow, public CommandRegistry {
@@ -73,10 +70,10 @@ class MainWindow : public QMainWindow, public CommandRegistry {
     /// Brings every menu item's enabled state up to date (before a menu opens).
     void refreshMenuStates();
 
-    /// Timers with the original's ids: each runs `onTick` every `periodMs` until killed.
-    void SetTimer(int id, int periodMs, std::function<void()> onTick);
-    void KillTimer(int id);
+    /// Whether the main window's timer `id` (TIMER_STATUS) runs.
     bool timerRunning(int id) const;
+    /// The status timer's tick: the clock texts renewed, the icon's time face when minimised.
+    void statusTick();
 
     /// Lays the children out for the current client size (WM_SIZE).
     void layoutChildren();
@@ -107,6 +104,10 @@ class MainWindow : public QMainWindow, public CommandRegistry {
 
   private:
     void registerBuiltInCommands();
+    // The window's timers with the original's ids: each runs `onTick` every `periodMs`
+    // until killed.
+    void SetTimer(int id, int periodMs, std::function<void()> onTick);
+    void KillTimer(int id);
     void dial(long lParam);
     void topBar(int command);
     void storeRectangle();

@@ -1,7 +1,9 @@
 #pragma once
 // Command ids of the main window's menu "TVPX", its accelerators, the top bar and the
 // dialing windows; control ids of the main window's children; help context numbers.
-// The numbers are part of the program: help topics and other windows address them.
+// The numbers are part of the program: help topics and other windows address them. Every
+// folder uses these names; a number of the main window is spelled here only (the controls
+// inside one dialog keep their ids beside that dialog).
 
 namespace cmd {
 
@@ -83,11 +85,13 @@ inline constexpr int NumberExt = 113;
 // same number is the record list's control id.
 inline constexpr int Dial = 4016;
 
-// Top bar commands the main window sends to the top bar for menu entries.
+// The top bar's picture buttons: their child ids are the commands they send to the top
+// bar's TOPBARWNDPROC (the main window forwards some menu entries to them).
 inline constexpr int TopBarAdd = 101;
 inline constexpr int TopBarEdit = 102;
 inline constexpr int TopBarSearch = 103;
 inline constexpr int TopBarDelete = 104;
+inline constexpr int TopBarDial = 105;
 inline constexpr int TopBarNote = 106;
 inline constexpr int TopBarManualDial = 107;
 inline constexpr int TopBarClipboardDial = 112;
@@ -103,7 +107,12 @@ inline constexpr int StatusStrip = 4011;  // bottom panel across the window
 inline constexpr int StatusClock = 4012;  // date and time panel
 inline constexpr int StatusText = 4013;   // status text panel
 inline constexpr int Heading = 4014;      // column heading
-inline constexpr int RecordList = 4016;   // record list
+inline constexpr int RecordList = 4016;   // record list (its double-click is cmd::Dial)
+// The top bar's other children (its buttons are cmd::TopBarAdd .. cmd::TopBarClipboardDial).
+inline constexpr int TopBarSpeedBox = 108;     // speed-search combo box
+inline constexpr int TopBarBusinessBox = 109;  // number choice check boxes
+inline constexpr int TopBarResidenceBox = 110;
+inline constexpr int TopBarExtBox = 111;
 }  // namespace ctl
 
 namespace help {

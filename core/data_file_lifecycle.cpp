@@ -282,7 +282,7 @@ int ReopenExclusive() {
     ContactFile& cf = file();
     db::Code4& c4 = engine();
     if (!cf.data())
-        return 0;
+        return db::e4parm;
     const std::string remembered = cf.openPath();
     // Kept on disk so that opening shared again brings back this session's view state.
     SaveFileState();
@@ -293,8 +293,11 @@ int ReopenExclusive() {
     cf.setData(db::D4OPEN(c4, remembered));
     if (cf.data()) {
         SelectSortTag();
-        return 1;
+        return 0;
     }
+    int refused = db::E4SET(c4, 0);
+    if (refused == 0)
+        refused = db::r4locked;
     StringBox(mainWindow(), 52, res::kCaptionInformation, ui::MB_ICONEXCLAMATION);
     c4.exclusive = 0;
     c4.errOpen = 1;
@@ -303,7 +306,7 @@ int ReopenExclusive() {
     cf.setData(db::D4OPEN(c4, remembered));
     if (cf.data())
         SelectSortTag();
-    return 0;
+    return refused;
 }
 
 bool ReopenShared() {

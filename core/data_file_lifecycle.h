@@ -39,9 +39,10 @@ bool CreateContactFile(const QString& path);
 /// engine's close result (0 when no file was open).
 int CloseContactFile();
 
-/// Reopens the file exclusively (for packing, dBase import). Returns 1 when it is now open
-/// exclusively; 0 when another user has it (string 52), the file then open shared again.
-int ReopenExclusive();
+/// Reopens the file exclusively (for packing, dBase import). 0 when it is now open
+/// exclusively; otherwise the engine's code (50 when another user has it: string 52 shown,
+/// the file open shared again; e4parm when no file is open).
+[[nodiscard]] int ReopenExclusive();
 
 /// Closes the exclusively opened file and opens it shared again, without the check.
 bool ReopenShared();

@@ -74,7 +74,7 @@ QStringList DialogFilters(int id) {
     return out;
 }
 
-int NewFileCommand() {
+bool NewFileCommand() {
     App& app = App::current();
     ContactFile& cf = app.contactFile;
     const QString remembered = UserPath(cf.openPath());
@@ -82,17 +82,17 @@ int NewFileCommand() {
     ui::FileChoice choice = app.ui().saveFile(
         app.mainWindow, request(QStringLiteral("Telvora - Create New Data File"), dir, 14));
     if (choice.path.isEmpty())
-        return 0;
+        return false;
     CloseContactFile();
     cf.path = withDefaultExtension(choice.path, QStringLiteral("DBF"));
     if (CreateContactFile(cf.path))
-        return 1;
+        return true;
     cf.path = remembered;
     OpenContactFile(false);
-    return 0;
+    return false;
 }
 
-int OpenFileCommand() {
+bool OpenFileCommand() {
     App& app = App::current();
     ContactFile& cf = app.contactFile;
     const QString kept = cf.path;
@@ -100,7 +100,7 @@ int OpenFileCommand() {
     ui::FileChoice choice =
         app.ui().openFile(app.mainWindow, request(QStringLiteral("Telvora - Open File"), dir, 4));
     if (choice.path.isEmpty())
-        return 0;
+        return false;
     const QString name = withDefaultExtension(choice.path, QStringLiteral("DBF"));
     const QString lowered = name.toLower();
     if (lowered.contains(QStringLiteral("tvlog.dbf"))) {
@@ -110,7 +110,7 @@ int OpenFileCommand() {
                                      QStringLiteral("is the Telvora log file,\nand NOT useable "
                                                     "as a Telvora data file.")),
                             res::LoadString(res::kCaptionInformation), ui::MB_ICONEXCLAMATION);
-        return 0;
+        return false;
     }
     CloseContactFile();
     // Opened as chosen: file names on this system are case-sensitive.
@@ -118,23 +118,23 @@ int OpenFileCommand() {
     if (!OpenContactFile(true)) {
         cf.path = kept;
         OpenContactFile(false);
-        return 1;
+        return true;
     }
     CountContacts();
     AddRecentFile(cf.path);
-    return 1;
+    return true;
 }
 
-int OpenRecentCommand(int n) {
+bool OpenRecentCommand(int n) {
     App& app = App::current();
     ContactFile& cf = app.contactFile;
     if (n < 0 || n >= kRecentCount || app.settings.File[n].isEmpty())
-        return 0;
+        return false;
     const QString entry = app.settings.File[n];
     if (cf.path == entry) {
         app.ui().messageBox(app.mainWindow, QStringLiteral("%1 %2").arg(res::LoadString(43), entry),
                             res::LoadString(res::kCaptionInformation), ui::MB_ICONEXCLAMATION);
-        return 0;
+        return false;
     }
     const QString remembered = UserPath(cf.openPath());
     CloseContactFile();
@@ -143,11 +143,11 @@ int OpenRecentCommand(int n) {
         cf.path = remembered;
         OpenContactFile(false);
         refillList();  // the previous file is back through a new handle
-        return 0;
+        return false;
     }
     CountContacts();
     refillList();
-    return 1;
+    return true;
 }
 
 std::optional<QString> ChooseImportFile(unsigned flags, const QString& title) {

@@ -19,21 +19,21 @@ enum : unsigned {
 /// character being the separator); each pattern also matches its lower-case spelling.
 QStringList DialogFilters(int id);
 
-/// File > New: asks for a file name and creates a new contact file there. 1 when the new
-/// file is open (the caller recounts and refills the list); 0 on Cancel, or when it could
-/// not be created (the previous file is open again).
-int NewFileCommand();
+/// File > New: asks for a file name and creates a new contact file there. True when the new
+/// file is open (the caller recounts and refills the list); false on Cancel, or when it
+/// could not be created (the user was told; the previous file is open again).
+[[nodiscard]] bool NewFileCommand();
 
 /// File > Open: asks for a data file and opens and checks it; the call-log file is refused
-/// whatever its letter case. 1 when a file was reopened (the chosen one, or the previous
-/// one after the chosen one failed its check): the caller refills the list. 0 on Cancel or
-/// for the log file (nothing changed).
-int OpenFileCommand();
+/// whatever its letter case. True when a file was reopened (the chosen one, or the previous
+/// one after the chosen one failed its check, which was reported): the caller refills the
+/// list. False on Cancel or for the log file (nothing changed).
+[[nodiscard]] bool OpenFileCommand();
 
-/// Recent entry `n` (0-3): opens it instead of the current file and refills the list. 1
-/// when it is now open; 0 when it is the open one already (string 43), or it failed (the
-/// previous file is open again).
-int OpenRecentCommand(int n);
+/// Recent entry `n` (0-3): opens it instead of the current file and refills the list. True
+/// when it is now open; false when it is the open one already (string 43), or it failed
+/// (reported; the previous file is open again).
+[[nodiscard]] bool OpenRecentCommand(int n);
 
 /// Import / export file dialogs starting in the current directory. The chosen path is
 /// kept in App::current().exchangePath and returned; Cancel gives none.

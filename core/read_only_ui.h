@@ -8,12 +8,16 @@
 #include <map>
 #include <vector>
 
+#include "core/command_ids.h"
+
 namespace tv {
 
 /// Menu commands (import, delete, add, edit, attach note) and top-bar buttons (101 add,
 /// 104 delete) that SetReadOnlyUi switches.
-inline constexpr int kWritingCommands[] = {1030, 1031, 108, 109, 2100, 2350, 2150, 2400};
-inline constexpr int kWritingButtons[] = {101, 104};
+inline constexpr int kWritingCommands[] = {
+    cmd::ImportDelimited, cmd::ImportDbase, cmd::ImportDirektoDbf, cmd::ImportDirektoDbs,
+    cmd::DeleteRecord,    cmd::AddRecord,   cmd::EditRecord,       cmd::AttachNote};
+inline constexpr int kWritingButtons[] = {cmd::TopBarAdd, cmd::TopBarDelete};
 
 class ReadOnlyUi {
   public:

@@ -1,4 +1,5 @@
 #include "core/recent_files.h"
+#include "core/command_ids.h"
 
 #include "core/app.h"
 
@@ -26,7 +27,7 @@ void BuildRecentFileMenu() {
         h->appendRecentSeparator();
     for (int i = 0; i < kRecentCount; ++i)
         if (!files[i].isEmpty())
-            h->setRecentItem(kRecentFirstCommand + i, RecentFileLabel(i, files[i]));
+            h->setRecentItem(cmd::RecentFirst + i, RecentFileLabel(i, files[i]));
 }
 
 void AddRecentFile(const QString& path) {
@@ -48,7 +49,7 @@ void AddRecentFile(const QString& path) {
             continue;
         writeKey(i, files[i]);
         if (h)
-            h->setRecentItem(kRecentFirstCommand + i, RecentFileLabel(i, files[i]));
+            h->setRecentItem(cmd::RecentFirst + i, RecentFileLabel(i, files[i]));
     }
 }
 

@@ -6,8 +6,6 @@
 
 namespace tv {
 
-inline constexpr int kRecentFirstCommand = 104;
-
 /// Menu label of entry `entry` (0-3): "&<entry+1> <path>", a path longer than 25
 /// characters shown as its first 3 characters, "..." and its last 22.
 QString RecentFileLabel(int entry, const QString& path);

@@ -103,8 +103,8 @@ int DbaseImportSession::copy() {
     okPressed_ = true;
     if (!source_ || !app.contactFile.data())
         return db::e4parm;
-    if (ReopenExclusive() != 1)
-        return db::r4locked;
+    if (const int rc = ReopenExclusive(); rc != 0)
+        return rc;
     app.ui().setCursor(ui::Cursor::Wait);
     StatusProgress progress(QString::fromLatin1(text::kImportingDbase));
     long long copied = 0;

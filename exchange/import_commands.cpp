@@ -68,9 +68,9 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
     }
     if (!app.contactFile.data())
         return db::e4parm;
-    if (ReopenExclusive() != 1) {
+    if (const int rc = ReopenExclusive(); rc != 0) {
         refillList();
-        return db::r4locked;
+        return rc;
     }
     app.ui().setCursor(ui::Cursor::Wait);
     StatusProgress progress(QString::fromLatin1(text::kImportingRecord));

@@ -1,4 +1,5 @@
 #include "listview/create_main_children.h"
+#include "core/command_ids.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -22,9 +23,6 @@
 
 namespace listview {
 namespace {
-
-inline constexpr int kRecordInfoCommand = 600;
-inline constexpr int kAddRecordButton = 101;
 
 // The logic behind the main window's children. It lives as long as the main window (a Qt
 // child of it) and deletes the children it made before its own parts go, so no widget
@@ -85,9 +83,9 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
     state->host.owner = list;
     state->host.headingRepaint = [heading] { heading->repaint(); };
     state->host.dialBoxOpenCheck = [&app] { return app.dialBoxOpen && app.dialBoxOpen(); };
-    state->input.dial = [toMain] { toMain(kRecordListControlId, 2); };
-    state->input.recordInfo = [toMain] { toMain(kRecordInfoCommand, 0); };
-    state->input.addRecord = [topBar] { topBar->TOPBARWNDPROC(kAddRecordButton); };
+    state->input.dial = [toMain] { toMain(ctl::RecordList, 2); };
+    state->input.recordInfo = [toMain] { toMain(cmd::RecordInfo, 0); };
+    state->input.addRecord = [topBar] { topBar->TOPBARWNDPROC(cmd::TopBarAdd); };
     state->input.focusSpeedSearch = [topBar] { topBar->speedBox()->setFocus(); };
 
     ListInput* input = &state->input;

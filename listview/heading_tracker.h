@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/command_ids.h"
 #include "listview/column_config.h"
 
 namespace listview {
 
-inline constexpr int kHeadingId = 4014;
 inline constexpr int kHeadingHeight = 20;
 inline constexpr int kMinColumnWidth = 20;
 inline constexpr int kBorderSlop = 2;  // a border is hit within this many pixels

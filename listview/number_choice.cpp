@@ -1,12 +1,13 @@
 #include "listview/number_choice.h"
+#include "core/command_ids.h"
 
 namespace listview {
 
 NumberChoice NumberChoiceFor(int command, const NumberChoice& current) {
-    if (command < kChooseBusiness || command > kChooseExt)
+    if (command < cmd::NumberBusiness || command > cmd::NumberExt)
         return current;
     NumberChoice c{0, 0, 0};
-    c[command - kChooseBusiness] = 1;
+    c[command - cmd::NumberBusiness] = 1;
     return c;
 }
 

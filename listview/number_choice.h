@@ -8,10 +8,6 @@
 
 namespace listview {
 
-inline constexpr int kChooseBusiness = 111;
-inline constexpr int kChooseResidence = 112;
-inline constexpr int kChooseExt = 113;
-
 /// Business, Residence, Ext.: 1 = dialled.
 using NumberChoice = std::array<std::uint16_t, 3>;
 

@@ -1,4 +1,5 @@
 #include "listview/options_commands.h"
+#include "core/command_ids.h"
 
 #include <algorithm>
 
@@ -20,24 +21,24 @@ OptionsCommands::OptionsCommands(tv::App& app, RecordList& list, ColumnHeading& 
 bool OptionsCommands::run(int command) {
     QWidget* owner = app_.mainWindow;
     switch (command) {
-        case kDisplayCommand: {
+        case cmd::Display: {
             DisplayOptionsDialog d(app_, owner);
             d.saved = [this](const DisplayOptionsForm& f) { displayOptionsSaved(f); };
             d.exec();
             return true;
         }
-        case kColorsCommand:
+        case cmd::Colors:
             chooseColour();
             return true;
-        case kChangeAlphabetCommand: {
+        case cmd::ChangeAlphabet: {
             AlphabetChangeDialog d(app_, owner);
             d.applied = [this] { alphabetChanged(); };
             d.exec();
             return true;
         }
-        case kChooseBusiness:
-        case kChooseResidence:
-        case kChooseExt:
+        case cmd::NumberBusiness:
+        case cmd::NumberResidence:
+        case cmd::NumberExt:
             topBar_.SetNumberChoice(command);
             return true;
         default:

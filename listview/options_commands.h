@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/command_ids.h"
 #include "listview/list_colour.h"
 
 class QWidget;
@@ -20,10 +21,6 @@ class ColumnHeading;
 class DisplayOptionsForm;
 class RecordList;
 class TopBar;
-
-inline constexpr int kDisplayCommand = 4050;
-inline constexpr int kColorsCommand = 4075;
-inline constexpr int kChangeAlphabetCommand = 532;
 
 class OptionsCommands {
   public:

@@ -1,4 +1,5 @@
 #include "listview/record_list_widget.h"
+#include "core/command_ids.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -58,7 +59,7 @@ RecordListWidget::RecordListWidget(RecordList& list, ListInput& input, QWidget* 
       input_(input),
       vbar_(new QScrollBar(Qt::Vertical, this)),
       hbar_(new QScrollBar(Qt::Horizontal, this)) {
-    setProperty("controlId", kRecordListControlId);
+    setProperty("controlId", ctl::RecordList);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (QScrollBar* bar : {vbar_, hbar_}) {

@@ -9,14 +9,13 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/command_ids.h"
 #include "listview/list_input.h"
 #include "listview/record_list.h"
 
 class QScrollBar;
 
 namespace listview {
-
-inline constexpr int kRecordListControlId = 4016;
 
 class RecordListWidget : public QWidget, public RecordListView {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "listview/status_strip.h"
+#include "core/command_ids.h"
 
 #include <QPainter>
 
@@ -22,28 +23,28 @@ void StatusPane::paintEvent(QPaintEvent*) {
 
 StatusStrip::StatusStrip(tv::App& app, QWidget* mainWindow) : app_(app), main_(mainWindow) {
     for (int i = 0; i < 3; ++i)
-        panes_[i] = new StatusPane(*this, kStripPane + i, mainWindow);
+        panes_[i] = new StatusPane(*this, ctl::StatusStrip + i, mainWindow);
     clock_ = MakeClockTexts(std::time(nullptr));
 }
 
 StatusPane* StatusStrip::pane(int id) const {
-    if (id < kStripPane || id > kStatusPane)
+    if (id < ctl::StatusStrip || id > ctl::StatusText)
         return nullptr;
-    return panes_[static_cast<std::size_t>(id - kStripPane)];
+    return panes_[static_cast<std::size_t>(id - ctl::StatusStrip)];
 }
 
 void StatusStrip::paintPane(QPainter& p, int id, const QRect& r) const {
     p.fillRect(r, kDialogGrey);
     switch (id) {
-        case kStripPane:
+        case ctl::StatusStrip:
             p.setPen(Qt::white);
             p.drawLine(r.left(), r.top(), r.right(), r.top());
             break;
-        case kClockPane:
+        case ctl::StatusClock:
             if (app_.settings.Max)
                 PaintEmbossedText(p, r, clock_.longTime);
             break;
-        case kStatusPane:
+        case ctl::StatusText:
             PaintEmbossedText(p, r, app_.statusText);
             break;
         default:

@@ -10,6 +10,7 @@
 #include <array>
 #include <ctime>
 
+#include "core/command_ids.h"
 #include "listview/clock_texts.h"
 
 namespace tv {
@@ -17,12 +18,6 @@ class App;
 }
 
 namespace listview {
-
-inline constexpr int kStripPane = 4011;
-inline constexpr int kClockPane = 4012;
-inline constexpr int kStatusPane = 4013;
-inline constexpr int kClockTimerId = 2;
-inline constexpr int kClockPeriodMs = 60000;
 
 class StatusStrip;
 

@@ -1,4 +1,5 @@
 #include "listview/top_bar.h"
+#include "core/command_ids.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -32,14 +33,14 @@ struct ButtonEntry {
 };
 
 const ButtonEntry kButtons[] = {
-    {kAddButton, {2, 3, 46, 46}, "ADDO", "ADDI", "ADDD"},
-    {kEditButton, {48, 3, 46, 46}, "EDITO", "EDITI", ""},
-    {kSearchButton, {94, 3, 46, 46}, "SEARCHO", "SEARCHI", ""},
-    {kDeleteButton, {140, 3, 46, 46}, "DELO", "DELI", "DELD"},
-    {kDialButton, {186, 3, 46, 46}, "DIALO", "DIALI", ""},
-    {kNoteButton, {232, 3, 46, 46}, "NOTEO", "NOTEI", ""},
-    {kManualButton, {278, 3, 47, 23}, "IDB_MANUAL_OUT", "IDB_MANUAL_IN", ""},
-    {kClipButton, {278, 26, 47, 23}, "IDB_CLIP_OUT", "IDB_CLIP_IN", ""},
+    {cmd::TopBarAdd, {2, 3, 46, 46}, "ADDO", "ADDI", "ADDD"},
+    {cmd::TopBarEdit, {48, 3, 46, 46}, "EDITO", "EDITI", ""},
+    {cmd::TopBarSearch, {94, 3, 46, 46}, "SEARCHO", "SEARCHI", ""},
+    {cmd::TopBarDelete, {140, 3, 46, 46}, "DELO", "DELI", "DELD"},
+    {cmd::TopBarDial, {186, 3, 46, 46}, "DIALO", "DIALI", ""},
+    {cmd::TopBarNote, {232, 3, 46, 46}, "NOTEO", "NOTEI", ""},
+    {cmd::TopBarManualDial, {278, 3, 47, 23}, "IDB_MANUAL_OUT", "IDB_MANUAL_IN", ""},
+    {cmd::TopBarClipboardDial, {278, 26, 47, 23}, "IDB_CLIP_OUT", "IDB_CLIP_IN", ""},
 };
 
 // Check boxes 109-111 and the field whose caption each shows (Business Ph., Residence, Ext.).
@@ -50,9 +51,9 @@ struct NumberBoxEntry {
     int command;
 };
 const NumberBoxEntry kNumberBoxes[] = {
-    {kBusinessBox, 4, 10, kChooseBusiness},
-    {kResidenceBox, 20, 14, kChooseResidence},
-    {kExtBox, 36, 13, kChooseExt},
+    {ctl::TopBarBusinessBox, 4, 10, cmd::NumberBusiness},
+    {ctl::TopBarResidenceBox, 20, 14, cmd::NumberResidence},
+    {ctl::TopBarExtBox, 36, 13, cmd::NumberExt},
 };
 
 constexpr int kBoxEditId = 1001;  // the box's edit field
@@ -85,7 +86,7 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
     connect(box_->lineEdit(), &QLineEdit::textEdited, this, &TopBar::boxEdited);
     connect(box_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         acceptedIndex_ = index;
-        TOPBARWNDPROC(kSpeedBox, kSelEndOk);
+        TOPBARWNDPROC(ctl::TopBarSpeedBox, kSelEndOk);
     });
     for (std::size_t i = 0; i < 3; ++i) {
         const NumberBoxEntry& s = kNumberBoxes[i];
@@ -100,7 +101,7 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
     // A read-only file greys Add and Delete. The registry outlives the bar, so the switch
     // checks that the bar still exists.
     QPointer<TopBar> self(this);
-    app_.readOnlyUi.addButton(kAddButton, [self](bool enabled) {
+    app_.readOnlyUi.addButton(cmd::TopBarAdd, [self](bool enabled) {
         if (self)
             self->setWritable(enabled);
     });
@@ -120,9 +121,9 @@ PictureButton* TopBar::button(int id) const {
 }
 
 QCheckBox* TopBar::numberBox(int id) const {
-    if (id < kBusinessBox || id > kExtBox)
+    if (id < ctl::TopBarBusinessBox || id > ctl::TopBarExtBox)
         return nullptr;
-    return numberBoxes_[static_cast<std::size_t>(id - kBusinessBox)];
+    return numberBoxes_[static_cast<std::size_t>(id - ctl::TopBarBusinessBox)];
 }
 
 void TopBar::setAction(int id, std::function<void()> action) {
@@ -133,7 +134,7 @@ void TopBar::setAction(int id, std::function<void()> action) {
 }
 
 bool TopBar::serves(int id) const {
-    if (id == kDeleteButton || id == kDialButton)
+    if (id == cmd::TopBarDelete || id == cmd::TopBarDial)
         return true;
     const auto it = actions_.find(id);
     return it != actions_.end() && it->second;
@@ -147,7 +148,7 @@ void TopBar::setWritable(bool writable) {
 void TopBar::updateButtonStates() {
     for (auto& [id, b] : buttons_) {
         bool on = serves(id);
-        if (id == kAddButton || id == kDeleteButton)
+        if (id == cmd::TopBarAdd || id == cmd::TopBarDelete)
             on = on && writable_;
         b->setEnabled(on);
     }
@@ -160,18 +161,18 @@ void TopBar::focusList() {
 
 void TopBar::TOPBARWNDPROC(int id, int notification) {
     switch (id) {
-        case kAddButton:
-        case kEditButton:
-        case kSearchButton:
-        case kDeleteButton:
-        case kDialButton:
-        case kNoteButton:
-        case kManualButton:
-        case kClipButton:
+        case cmd::TopBarAdd:
+        case cmd::TopBarEdit:
+        case cmd::TopBarSearch:
+        case cmd::TopBarDelete:
+        case cmd::TopBarDial:
+        case cmd::TopBarNote:
+        case cmd::TopBarManualDial:
+        case cmd::TopBarClipboardDial:
             if (notification == kClicked) {
-                if (id == kDeleteButton) {
+                if (id == cmd::TopBarDelete) {
                     list_.DeleteSelectedRecord();
-                } else if (id == kDialButton) {
+                } else if (id == cmd::TopBarDial) {
                     dial();
                 } else if (auto it = actions_.find(id); it != actions_.end() && it->second) {
                     it->second();
@@ -179,10 +180,10 @@ void TopBar::TOPBARWNDPROC(int id, int notification) {
             }
             focusList();
             break;
-        case kBusinessBox:
-        case kResidenceBox:
-        case kExtBox: {
-            const int command = kNumberBoxes[id - kBusinessBox].command;
+        case ctl::TopBarBusinessBox:
+        case ctl::TopBarResidenceBox:
+        case ctl::TopBarExtBox: {
+            const int command = kNumberBoxes[id - ctl::TopBarBusinessBox].command;
             if (sendToMain) {
                 sendToMain(command, 0);
             } else {
@@ -192,7 +193,7 @@ void TopBar::TOPBARWNDPROC(int id, int notification) {
             showNumberChoice();
             break;
         }
-        case kSpeedBox:
+        case ctl::TopBarSpeedBox:
             if (notification == kSelEndOk)
                 searchAccepted(acceptedIndex_);
             acceptedIndex_ = -1;
@@ -211,7 +212,7 @@ void TopBar::dial() {
         app_.ui().messageBox(owner, res::LoadString(12), res::LoadString(res::kCaptionInformation),
                              ui::MB_OK | ui::MB_ICONINFORMATION);
     } else if (sendToMain) {
-        sendToMain(kDialCommand, kDialSelectedRow);
+        sendToMain(cmd::Dial, cmd::DialFromWindow);
     }
 }
 
@@ -338,7 +339,7 @@ bool TopBar::COMBOSUBCLASSFUNC(const QKeyEvent& k) {
     if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) {
         if (!box_->view()->isVisible())
             acceptedIndex_ = -1;
-        TOPBARWNDPROC(kSpeedBox, kSelEndOk);
+        TOPBARWNDPROC(ctl::TopBarSpeedBox, kSelEndOk);
         focusList();
         return true;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "core/command_ids.h"
 #include "listview/number_choice.h"
 
 class QCheckBox;
@@ -28,28 +29,13 @@ class SpeedSearch;
 
 inline constexpr int kTopBarHeight = 55;
 
-// Child ids of the bar (also the commands of its buttons).
-inline constexpr int kAddButton = 101;
-inline constexpr int kEditButton = 102;
-inline constexpr int kSearchButton = 103;
-inline constexpr int kDeleteButton = 104;
-inline constexpr int kDialButton = 105;
-inline constexpr int kNoteButton = 106;
-inline constexpr int kManualButton = 107;
-inline constexpr int kSpeedBox = 108;
-inline constexpr int kBusinessBox = 109;
-inline constexpr int kResidenceBox = 110;
-inline constexpr int kExtBox = 111;
-inline constexpr int kClipButton = 112;
+// Child ids of the bar: its buttons are cmd::TopBarAdd .. cmd::TopBarClipboardDial (also the
+// commands they send), its box and check boxes ctl::TopBarSpeedBox .. ctl::TopBarExtBox.
 
 // Notifications of TOPBARWNDPROC (those of the original's buttons and combo box).
 inline constexpr int kClicked = 0;      // BN_CLICKED
 inline constexpr int kOtherNotice = 1;  // any other button notification
 inline constexpr int kSelEndOk = 9;     // CBN_SELENDOK: a search text was accepted
-
-/// The main window's dial command and the parameter the bar sends with it.
-inline constexpr int kDialCommand = 4016;
-inline constexpr long kDialSelectedRow = 2;
 
 class TopBar : public QWidget {
   public:

@@ -102,11 +102,11 @@ TEST_F(WindowChromeTest, MenuEntriesFollowTheTopBarsCommands) {
     ASSERT_NE(add, nullptr);
     EXPECT_FALSE(add->isEnabled());  // nothing adds records yet
     int added = 0;
-    topBar().setAction(listview::kAddButton, [&] { ++added; });
+    topBar().setAction(cmd::TopBarAdd, [&] { ++added; });
     EXPECT_TRUE(add->isEnabled());
     add->trigger();  // as its key Ctrl+A does
     EXPECT_EQ(added, 1);
-    topBar().setAction(listview::kAddButton, nullptr);
+    topBar().setAction(cmd::TopBarAdd, nullptr);
     EXPECT_FALSE(add->isEnabled());
     EXPECT_FALSE(window_->WNDPROC(cmd::AddRecord));
 }
@@ -114,13 +114,13 @@ TEST_F(WindowChromeTest, MenuEntriesFollowTheTopBarsCommands) {
 TEST_F(WindowChromeTest, NumberChoiceCommandsReachTheCheckBoxes) {
     listview::TopBar& bar = topBar();
     EXPECT_TRUE(window_->WNDPROC(112));  // F6: Residence
-    EXPECT_FALSE(bar.numberBox(listview::kBusinessBox)->isChecked());
-    EXPECT_TRUE(bar.numberBox(listview::kResidenceBox)->isChecked());
+    EXPECT_FALSE(bar.numberBox(ctl::TopBarBusinessBox)->isChecked());
+    EXPECT_TRUE(bar.numberBox(ctl::TopBarResidenceBox)->isChecked());
     EXPECT_EQ(app_.contactFile.view.numberResidence, 1);
     // A click on a check box goes through the main window as well.
-    bar.numberBox(listview::kExtBox)->click();
-    EXPECT_TRUE(bar.numberBox(listview::kExtBox)->isChecked());
-    EXPECT_FALSE(bar.numberBox(listview::kResidenceBox)->isChecked());
+    bar.numberBox(ctl::TopBarExtBox)->click();
+    EXPECT_TRUE(bar.numberBox(ctl::TopBarExtBox)->isChecked());
+    EXPECT_FALSE(bar.numberBox(ctl::TopBarResidenceBox)->isChecked());
     EXPECT_EQ(app_.contactFile.view.numberExt, 1);
     EXPECT_EQ(app_.contactFile.view.numberResidence, 0);
 }
@@ -142,7 +142,7 @@ TEST_F(WindowChromeTest, ASubsystemInstallsItsCommandAndButtonThroughTheRegistry
     ASSERT_NE(add, nullptr);
     EXPECT_TRUE(add->isEnabled());
     add->trigger();
-    listview::PictureButton* button = topBar().button(listview::kAddButton);
+    listview::PictureButton* button = topBar().button(cmd::TopBarAdd);
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);

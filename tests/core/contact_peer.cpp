@@ -137,7 +137,7 @@ int readOnly(const std::string& roPath, const std::string& rwPath) {
     }
     report();
     ui.files.push_back({QString::fromLocal8Bit(rwPath.c_str()), 0});
-    tv::OpenFileCommand();
+    (void)tv::OpenFileCommand();
     report();
     tv::ShutdownContactFile();
     return 0;

@@ -45,7 +45,7 @@ class FileCommands : public ContactTest {
 
 TEST_F(FileCommands, NewCreatesAnEmptyContactFile) {
     ui.files = {choose(file("fresh"))};  // no extension typed
-    EXPECT_EQ(tv::NewFileCommand(), 1);
+    EXPECT_EQ(tv::NewFileCommand(), true);
     EXPECT_EQ(openPath(), file("fresh.DBF").string());
     EXPECT_EQ(db::D4NUM_FIELDS(app.contactFile.data()), 19);
     EXPECT_EQ(app.contactFile.total(), 0u);
@@ -61,7 +61,7 @@ TEST_F(FileCommands, NewReplacesAFileNobodyUses) {
     const fs::path old = file("OLD.DBF");
     MakeContactFile(old, {{{"LNAME", "Gone"}}});
     ui.files = {choose(old)};
-    EXPECT_EQ(tv::NewFileCommand(), 1);
+    EXPECT_EQ(tv::NewFileCommand(), true);
     EXPECT_EQ(openPath(), old.string());
     EXPECT_EQ(tv::CountContacts(), 0u);
 }
@@ -72,7 +72,7 @@ TEST_F(FileCommands, NewOverAFileAnotherProcessHoldsKeepsTheOldFile) {
     PeerProcess peer({"hold", held.string(), "shared"});
     ASSERT_EQ(peer.readLine(), "open");
     ui.files = {choose(held)};
-    EXPECT_EQ(tv::NewFileCommand(), 0);
+    EXPECT_EQ(tv::NewFileCommand(), false);
     ASSERT_EQ(boxTexts(), std::vector<QString>{S(54)});
     EXPECT_EQ(ui.boxes[0].flags, unsigned(ui::MB_ICONEXCLAMATION));
     EXPECT_EQ(openPath(), first.string());
@@ -82,7 +82,7 @@ TEST_F(FileCommands, NewOverAFileAnotherProcessHoldsKeepsTheOldFile) {
 }
 
 TEST_F(FileCommands, NewCancelledChangesNothing) {
-    EXPECT_EQ(tv::NewFileCommand(), 0);
+    EXPECT_EQ(tv::NewFileCommand(), false);
     EXPECT_EQ(openPath(), first.string());
 }
 
@@ -91,7 +91,7 @@ TEST_F(FileCommands, OpenRefusesTheLogFileInAnyLetterCase) {
         SCOPED_TRACE(name);
         ui.boxes.clear();
         ui.files = {choose(file(name))};
-        EXPECT_EQ(tv::OpenFileCommand(), 0);
+        EXPECT_EQ(tv::OpenFileCommand(), false);
         const QString lowered = QString::fromStdString(file(name).string()).toLower();
         ASSERT_EQ(boxTexts(),
                   std::vector<QString>{QStringLiteral("This file ") + lowered +
@@ -106,7 +106,7 @@ TEST_F(FileCommands, OpenKeepsTheLetterCaseOfTheChosenPath) {
     const fs::path other = file("Other.DBF");
     MakeContactFile(other, {{{"LNAME", "A"}}, {{"LNAME", "B"}}});
     ui.files = {choose(other)};
-    EXPECT_EQ(tv::OpenFileCommand(), 1);
+    EXPECT_EQ(tv::OpenFileCommand(), true);
     EXPECT_EQ(openPath(), other.string());
     EXPECT_EQ(app.contactFile.total(), 2u);
     EXPECT_EQ(ui.fileRequests[0].caption, QStringLiteral("Telvora - Open File"));
@@ -120,7 +120,7 @@ TEST_F(FileCommands, AFileThatFailsTheCheckBringsBackThePreviousOne) {
     const fs::path junk = file("JUNK.DBF");
     MakeTable(junk, tv::ContactFields() + 1, nullptr);  // 18 fields
     ui.files = {choose(junk)};
-    EXPECT_EQ(tv::OpenFileCommand(), 1);
+    EXPECT_EQ(tv::OpenFileCommand(), true);
     EXPECT_EQ(boxTexts(), std::vector<QString>{S(51)});
     EXPECT_EQ(openPath(), first.string());
     EXPECT_TRUE(app.settings.File[0].isEmpty());
@@ -132,7 +132,7 @@ TEST_F(FileCommands, AFifthFileShiftsTheRecentList) {
         const fs::path f = file("F" + std::to_string(i) + ".DBF");
         MakeContactFile(f);
         ui.files = {choose(f)};
-        ASSERT_EQ(tv::OpenFileCommand(), 1);
+        ASSERT_EQ(tv::OpenFileCommand(), true);
         opened.push_back(qpath(f));
     }
     // Newest first; F5 pushed F1, the first file opened, out.
@@ -145,7 +145,7 @@ TEST_F(FileCommands, AFifthFileShiftsTheRecentList) {
     EXPECT_EQ(hooks.separators, 1);
     // Opening one that is listed changes nothing.
     ui.files = {choose(file("F3.DBF"))};
-    ASSERT_EQ(tv::OpenFileCommand(), 1);
+    ASSERT_EQ(tv::OpenFileCommand(), true);
     EXPECT_EQ(app.settings.File[0], opened[4]);
 }
 
@@ -155,13 +155,13 @@ TEST_F(FileCommands, RecentEntriesOpenAndTheOpenOneIsReported) {
     app.settings.File[0] = qpath(second);
     app.settings.File[1] = qpath(first);
     hooks.calls.clear();
-    EXPECT_EQ(tv::OpenRecentCommand(0), 1);
+    EXPECT_EQ(tv::OpenRecentCommand(0), true);
     EXPECT_EQ(openPath(), second.string());
     EXPECT_EQ(hooks.calls,
               (std::vector<std::string>{"clearAndRepaintList", "readFirstLast", "fillFromTop",
                                         "statusChanged", "selectRow 0"}));
     EXPECT_EQ(app.statusText, QStringLiteral("Total number of records. 2"));
-    EXPECT_EQ(tv::OpenRecentCommand(0), 0);
+    EXPECT_EQ(tv::OpenRecentCommand(0), false);
     ASSERT_EQ(boxTexts(), std::vector<QString>{S(43) + QStringLiteral(" ") + qpath(second)});
     EXPECT_EQ(ui.boxes[0].caption, S(44));
     EXPECT_EQ(openPath(), second.string());
@@ -170,7 +170,7 @@ TEST_F(FileCommands, RecentEntriesOpenAndTheOpenOneIsReported) {
 TEST_F(FileCommands, ARecentEntryThatIsGoneBringsBackThePreviousFile) {
     app.settings.File[0] = qpath(file("GONE.DBF"));
     ui.answers = {ui::IDOK, ui::IDNO};  // do not create it
-    EXPECT_EQ(tv::OpenRecentCommand(0), 0);
+    EXPECT_EQ(tv::OpenRecentCommand(0), false);
     EXPECT_EQ(openPath(), first.string());
     EXPECT_FALSE(fs::exists(file("GONE.DBF")));
 }

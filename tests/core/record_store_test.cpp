@@ -111,7 +111,7 @@ TEST_F(RecordStore, LockAllRecordsFailsWhileAnotherProcessHoldsOne) {
 
 TEST_F(RecordStore, PackRemovesDeletedRecordsOnAnExclusiveFile) {
     ASSERT_EQ(store().DeleteContact(1), 0);
-    ASSERT_EQ(tv::ReopenExclusive(), 1);
+    ASSERT_EQ(tv::ReopenExclusive(), 0);
     hooks.calls.clear();
     EXPECT_EQ(tv::PackContacts(), 0);
     EXPECT_EQ(app.contactFile.total(), 2u);
@@ -128,7 +128,7 @@ TEST_F(RecordStore, PackRemovesDeletedRecordsOnAnExclusiveFile) {
 TEST_F(RecordStore, ExclusiveReopenIsRefusedWhileAnotherProcessHasTheFile) {
     PeerProcess peer({"hold", p.string(), "shared"});
     ASSERT_EQ(peer.readLine(), "open");
-    EXPECT_EQ(tv::ReopenExclusive(), 0);
+    EXPECT_EQ(tv::ReopenExclusive(), db::r4locked);
     ASSERT_EQ(boxTexts(), std::vector<QString>{S(52)});
     EXPECT_EQ(ui.boxes[0].caption, S(44));
     // Open shared again, and usable.

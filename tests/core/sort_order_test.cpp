@@ -103,7 +103,7 @@ TEST_F(SortOrder, ComesBackAfterClosingAndReopening) {
     EXPECT_EQ(hooks.checkedSortItem(), 2444);
     EXPECT_EQ(selectedOrder(app.contactFile.data()), (std::vector<long>{3, 1, 2}));
     // Survives a maintenance reopen too.
-    ASSERT_EQ(tv::ReopenExclusive(), 1);
+    ASSERT_EQ(tv::ReopenExclusive(), 0);
     ASSERT_TRUE(tv::ReopenShared());
     EXPECT_EQ(app.contactFile.view.sortTag, "CITY_T");
     EXPECT_EQ(selectedOrder(app.contactFile.data()), (std::vector<long>{3, 1, 2}));

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "core/command_ids.h"
 #include "core/file_state.h"
 #include "core/settings.h"
 #include "listview/alphabet_bar.h"
@@ -179,9 +180,9 @@ TEST_F(ChromeListTest, AFoundNameIsShownAtItsPlaceInTheCompanyOrder) {
 TEST_F(ChromeListTest, NumberChoiceBoxesStayExclusiveAndAreKeptPerFile) {
     openPeople();
     makeTopBar();
-    QCheckBox* business = bar_->numberBox(kBusinessBox);
-    QCheckBox* residence = bar_->numberBox(kResidenceBox);
-    QCheckBox* ext = bar_->numberBox(kExtBox);
+    QCheckBox* business = bar_->numberBox(ctl::TopBarBusinessBox);
+    QCheckBox* residence = bar_->numberBox(ctl::TopBarResidenceBox);
+    QCheckBox* ext = bar_->numberBox(ctl::TopBarExtBox);
     const auto shownChoice = [&] {
         return NumberChoice{business->isChecked(), residence->isChecked(), ext->isChecked()};
     };
@@ -255,13 +256,13 @@ TEST_F(ChromeListTest, DialAndDeleteButtons) {
     bar_->sendToMain = [&](int c, long l) { sent.emplace_back(c, l); };
     // No row selected.
     list_->selectRow(-1);
-    bar_->button(kDialButton)->click();
+    bar_->button(cmd::TopBarDial)->click();
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, QStringLiteral("No Record Selected"));
     EXPECT_EQ(ui_.boxes[0].flags & ui::MB_ICONMASK, unsigned(ui::MB_ICONINFORMATION));
     // No modem.
     app_->settings.Port = QStringLiteral("No Modem");
-    bar_->button(kDialButton)->click();
+    bar_->button(cmd::TopBarDial)->click();
     ASSERT_EQ(ui_.boxes.size(), 2u);
     EXPECT_TRUE(ui_.boxes[1].text.startsWith(QStringLiteral("No Communication port selected!")));
     EXPECT_EQ(ui_.boxes[1].caption, QStringLiteral("Telvora Information"));
@@ -270,20 +271,20 @@ TEST_F(ChromeListTest, DialAndDeleteButtons) {
     // A selected row with a port: the main window dials it.
     app_->settings.Port = QStringLiteral("COM2");
     list_->selectRow(3);
-    bar_->button(kDialButton)->click();
+    bar_->button(cmd::TopBarDial)->click();
     EXPECT_EQ(sent, (std::vector<std::pair<int, long>>{{4016, 2}}));
 
     // Read-only files grey Add and Delete, which then show their disabled pictures.
-    EXPECT_EQ(bar_->button(kDeleteButton)->shownPicture(), QStringLiteral("DELO"));
+    EXPECT_EQ(bar_->button(cmd::TopBarDelete)->shownPicture(), QStringLiteral("DELO"));
     app_->readOnlyUi.set(false);
-    EXPECT_FALSE(bar_->button(kDeleteButton)->isEnabled());
-    EXPECT_EQ(bar_->button(kDeleteButton)->shownPicture(), QStringLiteral("DELD"));
-    bar_->setAction(kAddButton, [] {});
-    EXPECT_EQ(bar_->button(kAddButton)->shownPicture(), QStringLiteral("ADDD"));
+    EXPECT_FALSE(bar_->button(cmd::TopBarDelete)->isEnabled());
+    EXPECT_EQ(bar_->button(cmd::TopBarDelete)->shownPicture(), QStringLiteral("DELD"));
+    bar_->setAction(cmd::TopBarAdd, [] {});
+    EXPECT_EQ(bar_->button(cmd::TopBarAdd)->shownPicture(), QStringLiteral("ADDD"));
     app_->readOnlyUi.set(true);
-    EXPECT_TRUE(bar_->button(kDeleteButton)->isEnabled());
-    EXPECT_TRUE(bar_->button(kAddButton)->isEnabled());
-    EXPECT_EQ(bar_->button(kAddButton)->shownPicture(), QStringLiteral("ADDO"));
+    EXPECT_TRUE(bar_->button(cmd::TopBarDelete)->isEnabled());
+    EXPECT_TRUE(bar_->button(cmd::TopBarAdd)->isEnabled());
+    EXPECT_EQ(bar_->button(cmd::TopBarAdd)->shownPicture(), QStringLiteral("ADDO"));
 }
 
 TEST_F(ChromeListTest, AlphabetClicksJumpAndExtendTheSearch) {
@@ -470,14 +471,14 @@ TEST_F(OptionsCommandsTest, ColourAndNumberChoiceCommands) {
         return QColor(10, 20, 30);
     };
     list_->EraseOnce = false;
-    EXPECT_TRUE(commands_->run(kColorsCommand));
+    EXPECT_TRUE(commands_->run(cmd::Colors));
     EXPECT_EQ(listview::ListBackground(app_->settings), QColor(10, 20, 30));
     EXPECT_TRUE(list_->EraseOnce);
     EXPECT_EQ(profile::GetPrivateProfileInt("Color", "GColor", -1, "TVPX.INI"), 20);
 
     EXPECT_TRUE(commands_->run(113));
     EXPECT_EQ(bar_->numberChoice(), (NumberChoice{0, 0, 1}));
-    EXPECT_TRUE(bar_->numberBox(kExtBox)->isChecked());
+    EXPECT_TRUE(bar_->numberBox(ctl::TopBarExtBox)->isChecked());
     EXPECT_FALSE(commands_->run(4077));
 }
 
@@ -552,19 +553,19 @@ TEST_F(ChromeListTest, TopBarShowsItsPicturesAndFrame) {
     };
     EXPECT_TRUE(showsPicture(img, {2, 3}, QStringLiteral("ADDD")));  // no add command yet
     // Without its command yet, the clipboard button shows its picture greyed over.
-    EXPECT_FALSE(bar_->button(kClipButton)->isEnabled());
+    EXPECT_FALSE(bar_->button(cmd::TopBarClipboardDial)->isEnabled());
     EXPECT_FALSE(showsPicture(img, {278, 26}, QStringLiteral("IDB_CLIP_OUT")));
     std::vector<std::pair<int, bool>> changes;
     bar_->actionChanged = [&](int id, bool on) { changes.emplace_back(id, on); };
-    EXPECT_FALSE(bar_->serves(kAddButton));
-    EXPECT_TRUE(bar_->serves(kDeleteButton));
-    bar_->setAction(kAddButton, [] {});
-    bar_->setAction(kClipButton, [] {});
-    EXPECT_TRUE(bar_->serves(kClipButton));
-    EXPECT_EQ(changes,
-              (std::vector<std::pair<int, bool>>{{kAddButton, true}, {kClipButton, true}}));
-    bar_->button(kDialButton)->setDown(true);
-    EXPECT_EQ(bar_->button(kDialButton)->shownPicture(), QStringLiteral("DIALI"));
+    EXPECT_FALSE(bar_->serves(cmd::TopBarAdd));
+    EXPECT_TRUE(bar_->serves(cmd::TopBarDelete));
+    bar_->setAction(cmd::TopBarAdd, [] {});
+    bar_->setAction(cmd::TopBarClipboardDial, [] {});
+    EXPECT_TRUE(bar_->serves(cmd::TopBarClipboardDial));
+    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{cmd::TopBarAdd, true},
+                                                          {cmd::TopBarClipboardDial, true}}));
+    bar_->button(cmd::TopBarDial)->setDown(true);
+    EXPECT_EQ(bar_->button(cmd::TopBarDial)->shownPicture(), QStringLiteral("DIALI"));
     const QImage again = bar_->grab().toImage();
     EXPECT_TRUE(showsPicture(again, {2, 3}, QStringLiteral("ADDO")));
     EXPECT_TRUE(showsPicture(again, {186, 3}, QStringLiteral("DIALI")));

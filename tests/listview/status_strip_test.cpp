@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/app.h"
+#include "core/command_ids.h"
 #include "core/settings.h"
 #include "listview/alphabet_bar.h"
 #include "listview/clock_texts.h"
@@ -84,16 +85,16 @@ TEST_F(StatusStripTest, PanesShowTheTimeOnlyWithMaxAndTheStatusText) {
     EXPECT_EQ(strip.pane(4012)->parentWidget(), &main_);
     app_.statusText = QStringLiteral("Total number of records. 12");
     app_.settings.Max = 1;
-    EXPECT_TRUE(hasDarkPixels(paintPane(strip, kClockPane, {300, 22})));
+    EXPECT_TRUE(hasDarkPixels(paintPane(strip, ctl::StatusClock, {300, 22})));
     app_.settings.Max = 0;
-    const QImage empty = paintPane(strip, kClockPane, {300, 22});
+    const QImage empty = paintPane(strip, ctl::StatusClock, {300, 22});
     EXPECT_FALSE(hasDarkPixels(empty));
     EXPECT_EQ(QColor(empty.pixel(10, 10)), kDialogGrey);
-    EXPECT_TRUE(hasDarkPixels(paintPane(strip, kStatusPane, {380, 22})));
+    EXPECT_TRUE(hasDarkPixels(paintPane(strip, ctl::StatusText, {380, 22})));
     app_.statusText.clear();
-    EXPECT_FALSE(hasDarkPixels(paintPane(strip, kStatusPane, {380, 22})));
+    EXPECT_FALSE(hasDarkPixels(paintPane(strip, ctl::StatusText, {380, 22})));
     // The strip line across the window: white along its top row.
-    const QImage line = paintPane(strip, kStripPane, {700, 24});
+    const QImage line = paintPane(strip, ctl::StatusStrip, {700, 24});
     EXPECT_EQ(QColor(line.pixel(350, 0)), QColor(Qt::white));
     EXPECT_EQ(QColor(line.pixel(350, 5)), kDialogGrey);
 }
