@@ -109,11 +109,11 @@ uint32_t MemoFile::blocksFor(size_t len) const {
 }
 
 uint32_t MemoFile::nextFree() const {
-    uint8_t h[4] = {};
-    uint32_t fromHeader = preadAll(fd_, h, 4, 0) ? getLe32(h) : 0;
+    // The file's real end decides: a header pointing inside the used blocks would have a new
+    // memo overwrite old ones, one pointing past the end (a damaged header) would leave a
+    // hole of up to 2 TiB before it.
     uint64_t size = fileSize(fd_);
-    uint64_t fromSize = (size + blockSize_ - 1) / blockSize_;
-    uint64_t next = std::max<uint64_t>(fromHeader, fromSize);
+    uint64_t next = (size + blockSize_ - 1) / blockSize_;
     // The header block(s) are never handed out.
     uint64_t first = (kHeaderBytes + blockSize_ - 1) / blockSize_;
     next = std::max<uint64_t>(next, first);

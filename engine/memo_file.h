@@ -41,7 +41,8 @@ class MemoFile {
 
     /// Blocks a memo of `len` text bytes occupies.
     uint32_t blocksFor(size_t len) const;
-    /// First block past every used one: the larger of the header's pointer and the file size.
+    /// Where the next memo goes: the file's end rounded up to a block (never inside the
+    /// header), whatever the header's next-free pointer says.
     uint32_t nextFree() const;
     /// Sets the header's next-free pointer (blocks below it are taken). 0 or e4write.
     int setNextFree(uint32_t nextBlock, std::string& err);

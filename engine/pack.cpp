@@ -212,8 +212,11 @@ int D4MEMO_COMPRESS(Data4* d) {
     std::vector<char> rec(width);
     std::string text, err;
 
-    // Pass 0: how many blocks the live memos need when packed together.
+    // Pass 0: how many blocks the live memos need when packed together, and which blocks
+    // they use (the file may go on far past the last one, or a memo may lie terabytes out
+    // after a sparse hole: a damaged header once had one written there).
     uint64_t needed = 0;
+    std::vector<std::pair<uint64_t, uint64_t>> used;  // [first, end) of each memo
     for (long r = 1; r <= n; ++r) {
         if (!preadAll(d->fd(), rec.data(), width, d->recordPosition(r))) {
             return setError(c4, e4read, "cannot read " + d->path());
@@ -228,11 +231,23 @@ int D4MEMO_COMPRESS(Data4* d) {
                 return setError(c4, e4memo, "record " + std::to_string(r) + ": " + err);
             }
             needed += memo.blocksFor(text.size());
+            used.emplace_back(uint64_t(block), uint64_t(block) + memo.blocksFor(text.size()));
         }
     }
     uint32_t headerBlocks = (512 + memo.blockSize() - 1) / memo.blockSize();
     uint64_t packedEnd = headerBlocks + needed;
-    uint64_t copyStart = std::max<uint64_t>(memo.nextFree(), packedEnd);
+    // The copies go to the first run of `needed` blocks past the packed end that no record
+    // points into (past every used block, or a gap between them).
+    std::sort(used.begin(), used.end());
+    uint64_t copyStart = packedEnd;
+    uint64_t usedEnd = 0;
+    for (const auto& [first, end] : used) {
+        usedEnd = std::max(usedEnd, end);
+        if (first >= copyStart + needed) {
+            break;
+        }
+        copyStart = std::max(copyStart, end);
+    }
     if (copyStart + needed > 0xFFFFFFFFull) {
         return setError(c4, e4memo, "memo file too large to compress");
     }
@@ -240,9 +255,17 @@ int D4MEMO_COMPRESS(Data4* d) {
     if (lr != LockResult::granted) {
         return setError(c4, r4locked, "memo file of " + d->path() + " is in use");
     }
-    // The copies past the end are taken in the header first, so no writer (ours or another
-    // tool's) hands those blocks out while records point at them.
-    if (memo.setNextFree(uint32_t(copyStart + needed), err) != 0) {
+    // The blocks of the copies are taken first, in the file's length and in the header, so
+    // no writer (ours or another tool's) hands them out while records point at them; a kill
+    // leaves a header that matches the file.
+    const uint64_t taken =
+        std::min<uint64_t>(std::max<uint64_t>(copyStart + needed, usedEnd), 0xFFFFFFFFull);
+    if (taken * memo.blockSize() > fileSizeOf(memo.fd()) &&
+        ftruncate(memo.fd(), off_t(taken * memo.blockSize())) != 0) {
+        d->locks().unlockMemo();
+        return writeFailed(d);
+    }
+    if (memo.setNextFree(uint32_t(taken), err) != 0) {
         d->locks().unlockMemo();
         return setError(c4, e4write, err);
     }

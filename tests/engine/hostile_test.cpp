@@ -239,3 +239,95 @@ TEST(Hostile, NonRegularFilesAreRefusedWithoutWaiting) {
         }
     }
 }
+
+// A memo header whose next free block points past the end of the file: tvdb check reports
+// it, and the next memo written goes at the file's real end (no hole of gigabytes before
+// it) with the header put right.
+TEST(Hostile, AMemoHeaderPointingPastTheEndIsReportedAndNotFollowed) {
+    auto path = makeStandardTable("farfree.dbf", 3);
+    auto dbt = tempPath("farfree.dbt");
+    const Bytes table = readFile(path), memo = readFile(dbt);
+    for (uint32_t next : {0xFFFFFFu, 0xFFFFFFFEu, uint32_t(memo.size() / 512 + 2)}) {
+        SCOPED_TRACE(next);
+        writeFile(path, table);
+        Bytes m = memo;
+        put32(m, 0, next);
+        writeFile(dbt, m);
+        int rc = 0;
+        std::string report = tvdbCheck(path.string(), rc);
+        EXPECT_EQ(rc, 1) << report;
+        EXPECT_NE(report.find("past the end"), std::string::npos) << report;
+
+        Code4 c4;
+        Data4* d = D4OPEN(c4, path.string());
+        ASSERT_NE(d, nullptr) << E4TEXT(c4);
+        ASSERT_EQ(D4GO(d, 2), 0);
+        ASSERT_EQ(F4MEMO_ASSIGN(D4FIELD(d, "NOTE"), "written after the damage"), 0);
+        ASSERT_EQ(D4FLUSH(d), 0) << E4TEXT(c4);
+        ASSERT_EQ(D4GO(d, 1), 0);
+        ASSERT_EQ(D4GO(d, 2), 0);
+        EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "written after the damage");
+        D4CLOSE(d);
+        const Bytes after = readFile(dbt);
+        EXPECT_LE(after.size(), memo.size() + 1024) << "a hole before the new memo";
+        EXPECT_EQ(after.size() % 512, 0u);
+        EXPECT_EQ(getLe32(reinterpret_cast<const uint8_t*>(after.data())), after.size() / 512);
+        report = tvdbCheck(path.string(), rc);
+        EXPECT_EQ(rc, 0) << report;
+    }
+}
+
+// A memo file made 2 TiB long (sparse) by a memo written at block 0xFFFFFFFE, as a damaged
+// header once caused: tvdb pack shrinks it back and keeps every memo.
+TEST(Hostile, PackShrinksASparseMemoFileWrittenFarOut) {
+    auto path = makeStandardTable("sparse.dbf", 3);
+    auto dbt = tempPath("sparse.dbt");
+    Code4 probe;
+    Data4* d = D4OPEN(probe, path.string());
+    ASSERT_NE(d, nullptr);
+    const size_t pointerAt =
+        size_t(D4RECORD_POSITION(d, 2)) + size_t(F4PTR(D4FIELD(d, "NOTE")) - D4RECORD(d));
+    D4CLOSE(d);
+    const uint32_t far = 0xFFFFFFFEu;
+    Bytes block(512, '\0');
+    const std::string text = "far out";
+    std::memcpy(&block[0], "\xFF\xFF\x08\x00", 4);
+    put32(block, 4, uint32_t(8 + text.size()));
+    std::memcpy(&block[8], text.data(), text.size());
+    block[8 + text.size()] = 0x1F;
+    block[9 + text.size()] = 0x1A;
+    {
+        FILE* f = std::fopen(dbt.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fseeko(f, off_t(uint64_t(far) * 512), SEEK_SET), 0);
+        if (std::fwrite(block.data(), 1, block.size(), f) != block.size()) {
+            std::fclose(f);
+            GTEST_SKIP() << "the file system holds no 2 TiB file";
+        }
+        uint8_t head[4];
+        putLe32(head, far + 1);
+        ASSERT_EQ(fseeko(f, 0, SEEK_SET), 0);
+        ASSERT_EQ(std::fwrite(head, 1, 4, f), 4u);
+        std::fclose(f);
+    }
+    Bytes t = readFile(path);
+    std::memcpy(&t[pointerAt], "4294967294", 10);
+    writeFile(path, t);
+    ASSERT_GT(std::filesystem::file_size(dbt), uint64_t(far) * 512);
+    auto r = run(testenv::buildPath("tvdb").string() + " pack " + shellQuote(path.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_LT(std::filesystem::file_size(dbt), 64u * 1024);
+    Code4 c4;
+    d = D4OPEN(c4, path.string());
+    ASSERT_NE(d, nullptr) << E4TEXT(c4);
+    ASSERT_EQ(D4GO(d, 1), 0);
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "note 1");
+    ASSERT_EQ(D4GO(d, 2), 0);
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "far out");
+    ASSERT_EQ(D4GO(d, 3), 0);
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "note 3");
+    D4CLOSE(d);
+    int rc = 0;
+    std::string report = tvdbCheck(path.string(), rc);
+    EXPECT_EQ(rc, 0) << report;
+}

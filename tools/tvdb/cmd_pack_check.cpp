@@ -92,10 +92,15 @@ void checkMemos(Checker& c, int fd, const db::DbfHeader& h, const std::string& p
         }
         end = std::max(end, uses[i].end);
     }
-    uint8_t head[4];
+    uint8_t head[4] = {};
+    const uint64_t blocks =
+        (db::fileSizeOf(memo->fd()) + memo->blockSize() - 1) / memo->blockSize();
     if (db::preadAll(memo->fd(), head, 4, 0) && db::getLe32(head) < end) {
         c.problem("memo header's next free block " + std::to_string(db::getLe32(head)) +
                   " lies inside used blocks (up to " + std::to_string(end) + ")");
+    } else if (db::getLe32(head) > blocks) {
+        c.problem("memo header's next free block " + std::to_string(db::getLe32(head)) +
+                  " lies past the end of the memo file (" + std::to_string(blocks) + " blocks)");
     }
 }
 
