@@ -24,22 +24,23 @@ DbaseImportDialog::DbaseImportDialog(DbaseImportSession& session, std::function<
     target_ = label("");
     target_->setProperty("controlId", kTargetName);
     target_->setAccessibleName(QStringLiteral("Import to file"));
-    layout->addWidget(target_, 0, 1);
+    layout->addWidget(target_, 0, 1, 1, 2);
     layout->addWidget(label("Import From File :"), 1, 0);
     source_ = label("");
     source_->setProperty("controlId", kSourceName);
     source_->setAccessibleName(QStringLiteral("Import from file"));
-    layout->addWidget(source_, 1, 1);
+    layout->addWidget(source_, 1, 1, 1, 2);
 
     layout->addWidget(label("Telvora Fields"), 2, 0);
     layout->addWidget(label("Import Fields"), 2, 2);
     contacts_ = new QListWidget(this);
     contacts_->setProperty("controlId", kContactList);
     contacts_->setAccessibleName(QStringLiteral("Telvora Fields"));
+    contacts_->setMinimumWidth(280);  // "DEPART (Department)=SOURCEFLD" fits
     sources_ = new QListWidget(this);
     sources_->setProperty("controlId", kSourceList);
     sources_->setAccessibleName(QStringLiteral("Import Fields"));
-    layout->addWidget(contacts_, 3, 0, 1, 2);
+    layout->addWidget(contacts_, 3, 0);
     layout->addWidget(sources_, 3, 2);
     connect(contacts_, &QListWidget::itemDoubleClicked, this,
             [this] { IMPORT_DBASEMSGPROC(kContactList); });
@@ -68,7 +69,7 @@ DbaseImportDialog::DbaseImportDialog(DbaseImportSession& session, std::function<
         (b.middle ? static_cast<QBoxLayout*>(middle) : buttons)->addWidget(p);
     }
     middle->addStretch();
-    layout->addLayout(middle, 3, 1, Qt::AlignRight);
+    layout->addLayout(middle, 3, 1);
     layout->addLayout(buttons, 4, 0, 1, 3);
     fill();
 }
