@@ -181,6 +181,19 @@ TEST_F(DelimitedImport, TextThatIsNotUtf8IsWindows1252) {
     EXPECT_EQ(totals.replaced, 0);
 }
 
+TEST_F(DelimitedImport, ALongLineIsReadWholeAndOnlyItsStartUsed) {
+    // 80 KiB of a last field: the first 64 KiB of the line are used, the rest is dropped
+    // with the line and does not become a line of its own.
+    testenv::WriteBytes(text, "\"long\",\"" + std::string(80 * 1024, 'x') + "\"\n\"next\",\"n\"\n");
+    ImportTotals totals;
+    ASSERT_EQ(import(Numbered({{"LNAME", 1}, {"COMPANY", 2}}), totals), 0);
+    auto r = added();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0]["LNAME"], "Long");
+    EXPECT_EQ(r[0]["COMPANY"], "X" + std::string(30, 'x'));  // cut to its 31 characters
+    EXPECT_EQ(r[1]["LNAME"], "Next");
+}
+
 TEST_F(DelimitedImport, OnlyBlankLinesImportNothing) {
     testenv::WriteBytes(text, "\n  \n\r\n\t\n");
     ImportTotals totals;

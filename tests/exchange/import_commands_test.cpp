@@ -12,6 +12,7 @@
 #include <QListWidget>
 
 #include "core/data_file_lifecycle.h"
+#include "core/file_commands.h"
 #include "core/record_store.h"
 #include "core/settings.h"
 #include "engine/dbengine.h"
@@ -326,6 +327,39 @@ TEST_F(ImportCommands, VCardImportAppendsWithNotes) {
     EXPECT_EQ(app.contactFile.total(), 3u);
     // Name order shows them at once: the index was kept up to date.
     EXPECT_EQ(testenv::RecordsInOrder(contacts, "NAME_T"), (std::vector<long>{3, 1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportCommands, AsNewMakesTheCopyGoIntoTheNewFile) {
+    openWith({{{"LNAME", "Mine"}}});
+    const auto source = file("people.dbf");
+    static const db::Field4Info fields[] = {{"SURNAME", 'C', 20, 0}, {nullptr, 0, 0, 0}};
+    testenv::MakeTable(source, fields, nullptr, {{{"SURNAME", "Ames"}}});
+    DbaseImportSession session;
+    ASSERT_TRUE(session.open(qpath(source)));
+    DbaseImportDialog d(
+        session, [] { (void)tv::NewFileCommand(); }, nullptr);
+    d.contactList()->setCurrentRow(0);
+    d.sourceList()->setCurrentRow(0);
+    d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAssign);
+
+    ui.files.push_back({qpath(file("FRESH.DBF"))});
+    d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAsNew);
+    EXPECT_EQ(d.targetLabel()->text(), QStringLiteral("FRESH.DBF"));
+    // The lists are filled afresh: the earlier assignment belonged to the other file.
+    EXPECT_EQ(d.contactList()->item(0)->text(), QStringLiteral("LNAME (Last Name)"));
+    d.contactList()->setCurrentRow(0);
+    d.sourceList()->setCurrentRow(0);
+    d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAssign);
+    d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kOk);
+    EXPECT_EQ(d.result(), 1);
+    EXPECT_EQ(lastNames(), (std::vector<std::string>{"Mine"}));
+    auto fresh = testenv::ReadRecords(file("FRESH.DBF"));
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0]["LNAME"], "Ames");
 }
 
 }  // namespace
