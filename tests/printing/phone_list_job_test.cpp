@@ -311,3 +311,15 @@ TEST(PhoneListJob, DeviceFailuresComeBack) {
     EXPECT_EQ(kEndDocFailed, PrintPhoneList(cannotEnd, source, ListLayout::NamesAndNumbers, 1, go));
     EXPECT_EQ(cannotEnd.pages, 1);
 }
+
+// More contacts than a signed 16-bit count holds still print, every one of them.
+TEST(PhoneListJob, MoreThan32767ContactsPrint) {
+    RecordingPageDevice dev(10, 600);
+    ListSource source(MakeContacts(40000));
+    NoMonitor go;
+    ASSERT_EQ(kPrinted, PrintPhoneList(dev, source, ListLayout::NamesAndNumbers, 1, go));
+    EXPECT_EQ(dev.pages, 2223);  // 18 a page
+    EXPECT_EQ(dev.page(1)[0].text, "Telvora Phone List Page 1 of 2223");
+    EXPECT_EQ(dev.page(2223)[0].text, "Telvora Phone List Page 2223 of 2223");
+    EXPECT_EQ(Names(dev, 2223).size(), 40000u - 2222 * 18);
+}
