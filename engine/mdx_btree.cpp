@@ -1,49 +1,43 @@
-// B-tree of one tag: search, cursor moves, insert with page splits, removal, position.
+// B-tree of one tag: search, cursor moves, position (changes: mdx_btree_update.cpp).
 
 #include "engine/mdx_btree.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <regex>
 
 #include "engine/dbengine.h"
+#include "engine/mdx_page.h"
 
 namespace db {
 
 using mdx::kPage;
 
+using mdx::entryCount;
+using mdx::isBranch;
+using mdx::itemAt;
+using mdx::keyIn;
+using mdx::pointerOf;
+
 namespace {
 
-// Reading and writing the parts of a B-tree page (layout in mdx_format.h).
-uint32_t countOf(const char* p) {
-    return getLe32(p + mdx::kPageCount);
-}
-void setCount(char* p, uint32_t n) {
-    putLe32(p + mdx::kPageCount, n);
-}
-inline const char* itemAt(const char* p, unsigned itemLen, uint32_t i) {
-    return p + mdx::itemOffset(itemLen, i);
-}
-inline char* itemAt(char* p, unsigned itemLen, uint32_t i) {
-    return p + mdx::itemOffset(itemLen, i);
-}
-/// The record number (leaf) or child page (branch) of an entry.
-uint32_t pointerOf(const char* item) {
-    return getLe32(item + mdx::kItemPointer);
-}
-void setPointer(char* item, uint32_t v) {
-    putLe32(item + mdx::kItemPointer, v);
-}
-inline const char* keyIn(const char* item) {
-    return item + mdx::kItemKey;
-}
-inline char* keyIn(char* item) {
-    return item + mdx::kItemKey;
-}
-
-bool isBranch(const char* p, unsigned itemLen) {
-    size_t at = mdx::itemOffset(itemLen, countOf(p));
-    return at + mdx::kPointerLen <= kPage && pointerOf(p + at) != 0;
+/// Width of the record number a key expression ends in (+STR(RECNO(),10,0) and the like),
+/// 0 when it ends in something else.
+unsigned recnoSuffixWidth(const std::string& key) {
+    std::string text;
+    for (char c : key) {
+        if (c != ' ') {
+            text += char(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    static const std::regex suffix(R"(\+STR\(RECNO?\(\)(?:,(\d{1,3})(?:,0+)?)?\)$)");
+    std::smatch m;
+    if (!std::regex_search(text, m, suffix)) {
+        return 0;
+    }
+    return m[1].matched ? unsigned(std::stoul(m[1].str())) : 10;
 }
 
 }  // namespace
@@ -54,6 +48,7 @@ Tag4::Tag4(mdx::MdxFile& file, mdx::TagDef def, std::unique_ptr<expr::Expression
     keyLen_ = key_->width();
     itemLen_ = mdx::itemLength(keyLen_);
     maxKeys_ = mdx::keysPerPage(itemLen_);
+    groupLen_ = keyLen_ - std::min(keyLen_, recnoSuffixWidth(def_.key));
     switch (key_->type()) {
         case expr::Type::Num:
             keyType_ = 'N';
@@ -122,9 +117,10 @@ const char* Tag4::readNode(uint32_t unit, std::string& error) const {
     if (!p) {
         return nullptr;
     }
-    if (countOf(p) > maxKeys_) {
+    if (entryCount(p) > maxKeys_) {
         error = "index tag " + def_.name + ": page " + std::to_string(unit) + " claims " +
-                std::to_string(countOf(p)) + " entries (at most " + std::to_string(maxKeys_) + ")";
+                std::to_string(entryCount(p)) + " entries (at most " + std::to_string(maxKeys_) +
+                ")";
         return nullptr;
     }
     return p;
@@ -165,7 +161,7 @@ int Tag4::descendEdge(uint32_t unit, bool leftmost, std::string& error) {
         if (!p) {
             return e4index;
         }
-        uint32_t n = countOf(p);
+        uint32_t n = entryCount(p);
         if (isBranch(p, itemLen_)) {
             uint32_t c = leftmost ? 0 : n;
             path_.push_back({unit, c, n + 1});
@@ -268,7 +264,7 @@ int Tag4::descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t rec
         if (!p) {
             return e4index;
         }
-        uint32_t n = countOf(p);
+        uint32_t n = entryCount(p);
         if (isBranch(p, itemLen_)) {
             uint32_t c = n;
             for (uint32_t i = 0; i < n; ++i) {
@@ -301,10 +297,97 @@ int Tag4::seekPrefix(const char* text, unsigned len, std::string& error) {
     return descendTo(text, len, true, 0, error);
 }
 
+int Tag4::descendPast(const char* key, uint32_t recno, std::string& error) {
+    path_.clear();
+    uint32_t unit = root;
+    for (;;) {
+        const char* p = readLevel(unit, error);
+        if (!p) {
+            return e4index;
+        }
+        uint32_t n = entryCount(p);
+        if (isBranch(p, itemLen_)) {
+            uint32_t c = n;
+            for (uint32_t i = 0; i < n; ++i) {
+                if (comparePrefix(keyIn(itemAt(p, itemLen_, i)), key, keyLen_) > 0) {
+                    c = i;
+                    break;
+                }
+            }
+            path_.push_back({unit, c, n + 1});
+            unit = pointerOf(itemAt(p, itemLen_, c));
+            continue;
+        }
+        uint32_t i = 0;
+        while (i < n && compare(keyIn(itemAt(p, itemLen_, i)), pointerOf(itemAt(p, itemLen_, i)),
+                                key, recno) < 0) {
+            ++i;
+        }
+        path_.push_back({unit, i, n});
+        return 0;
+    }
+}
+
+int Tag4::entryBeforeIsBelow(const char* key, uint32_t recno, bool& below, std::string& error) {
+    below = true;
+    size_t j = path_.size() - 1;
+    while (j > 0 && path_[j - 1].idx == 0) {
+        --j;
+    }
+    if (j == 0) {
+        return 0;  // the first leaf of the tree: nothing before it
+    }
+    // The last entry of the leaf before: down the last children from the page before.
+    const char* p = readNode(path_[j - 1].unit, error);
+    if (!p) {
+        return e4index;
+    }
+    uint32_t unit = pointerOf(itemAt(p, itemLen_, path_[j - 1].idx - 1));
+    for (size_t depth = j; depth < mdx::kMaxDepth; ++depth) {
+        p = readNode(unit, error);
+        if (!p) {
+            return e4index;
+        }
+        const uint32_t n = entryCount(p);
+        if (isBranch(p, itemLen_)) {
+            unit = pointerOf(itemAt(p, itemLen_, n));
+            continue;
+        }
+        if (n > 0) {
+            const char* last = itemAt(p, itemLen_, n - 1);
+            below = compare(keyIn(last), pointerOf(last), key, recno) < 0;
+        }
+        return 0;
+    }
+    error = "index tag " + def_.name + ": tree deeper than any real one (a loop?)";
+    return e4index;
+}
+
 int Tag4::seekEntry(const char* key, uint32_t recno, bool& exact, std::string& error) {
     exact = false;
     resetBudget();
-    int rc = descendTo(key, keyLen_, false, recno, error);
+    // First after every equal key: right at once for a record number above all of them (an
+    // append), which the walk below would otherwise reach through the whole run of equals.
+    // Checked against the entries on both sides; else the walk from the first equal key.
+    int rc = descendPast(key, recno, error);
+    bool below = false;
+    if (rc == 0 && path_.back().idx == 0) {
+        rc = entryBeforeIsBelow(key, recno, below, error);
+    }
+    if (rc) {
+        return rc;
+    }
+    if (path_.back().idx > 0 || below) {
+        // Right when the entries on both sides say so: past the leaf's end, the next leaf
+        // may still hold lower entries (a separator left high by removals).
+        rc = settle(error);
+        int c = rc == 0 ? compare(curKey_.data(), curRecno_, key, recno) : 1;
+        if (rc < 0 || c >= 0) {
+            exact = rc == 0 && c == 0;
+            return rc;
+        }
+    }
+    rc = descendTo(key, keyLen_, false, recno, error);
     // Equal keys may straddle leaves: walk on to the first entry not below the target.
     uint64_t steps = (uint64_t(file_.units()) / mdx::kUnitsPerPage + 1) * maxKeys_;
     while (rc == 0 && compare(curKey_.data(), curRecno_, key, recno) < 0) {
@@ -346,7 +429,7 @@ int Tag4::setPosition(double pos, std::string& error) {
         if (!p) {
             return e4index;
         }
-        uint32_t n = countOf(p);
+        uint32_t n = entryCount(p);
         if (isBranch(p, itemLen_)) {
             double scaled = pos * double(n + 1);
             uint32_t c = std::min<uint32_t>(n, static_cast<uint32_t>(scaled));
@@ -379,210 +462,6 @@ int Tag4::walk(std::vector<std::pair<std::string, uint32_t>>& out, std::string& 
         rc = next(error);
     }
     return rc == r4eof ? 0 : rc;
-}
-
-// ---- changes ------------------------------------------------------------------------------
-
-int Tag4::insert(const char* key, uint32_t recno, std::string& error) {
-    cursorValid = false;
-    if (def_.unique) {
-        int rc = seekPrefix(key, keyLen_, error);
-        if (rc < 0) {
-            return rc;
-        }
-        if (rc == 0 && std::memcmp(curKey_.data(), key, keyLen_) == 0) {
-            return 0;  // a unique tag keeps the first record of a key only
-        }
-    }
-    bool exact = false;
-    int rc = seekEntry(key, recno, exact, error);
-    if (rc < 0) {
-        return rc;
-    }
-    if (rc == 0 && exact) {
-        return 0;
-    }
-    if (rc == r4eof) {
-        path_.clear();
-        rc = descendEdge(root, false, error);  // stands after the last entry
-        if (rc) {
-            return rc;
-        }
-    }
-    std::string item(itemLen_, '\0');
-    setPointer(item.data(), recno);
-    std::memcpy(keyIn(item.data()), key, keyLen_);
-    rc = insertInto(path_.size() - 1, item.data(), error);
-    on_ = false;
-    return rc;
-}
-
-int Tag4::insertInto(size_t level, const char* item, std::string& error) {
-    const Level lv = path_[level];
-    const bool leaf = level + 1 == path_.size();
-    const char* src = readNode(lv.unit, error);
-    if (!src) {
-        return e4index;
-    }
-    std::vector<char> page(src, src + kPage);
-    char* p = page.data();
-    const uint32_t n = countOf(p);
-    const uint32_t pos = std::min(lv.idx, n);
-    const unsigned il = itemLen_;
-
-    if (n < maxKeys_) {
-        size_t tail = size_t(n - pos) * il + (leaf ? 0 : mdx::kPointerLen);
-        std::memmove(itemAt(p, il, pos + 1), itemAt(p, il, pos), tail);
-        std::memcpy(itemAt(p, il, pos), item, il);
-        setCount(p, n + 1);
-        if (leaf) {
-            setPointer(itemAt(p, il, n + 1), 0);
-        }
-        return file_.writePage(lv.unit, p, error);
-    }
-
-    // Full: lay out the n+1 items (and a branch's last pointer), then split in two.
-    std::vector<char> all(size_t(n + 1) * il);
-    std::memcpy(all.data(), itemAt(p, il, 0), size_t(pos) * il);
-    std::memcpy(all.data() + size_t(pos) * il, item, il);
-    std::memcpy(all.data() + size_t(pos + 1) * il, itemAt(p, il, pos), size_t(n - pos) * il);
-    const uint32_t lastChild = leaf ? 0 : pointerOf(itemAt(p, il, n));
-    auto itemOf = [&](uint32_t i) { return all.data() + size_t(i) * il; };
-
-    uint32_t leftUnit = file_.allocPage(error);
-    if (!leftUnit) {
-        return e4write;
-    }
-    std::vector<char> left(kPage, '\0');
-    std::vector<char> right(kPage, '\0');
-    std::string sep;
-    const uint32_t total = n + 1;
-    if (leaf) {
-        // Appending at the right end keeps the left page full (ordered loads stay dense).
-        uint32_t h = (pos == n) ? n : total / 2;
-        std::memcpy(itemAt(left.data(), il, 0), itemOf(0), size_t(h) * il);
-        setCount(left.data(), h);
-        std::memcpy(itemAt(right.data(), il, 0), itemOf(h), size_t(total - h) * il);
-        setCount(right.data(), total - h);
-        sep.assign(keyIn(itemOf(h - 1)), keyLen_);
-    } else {
-        // total keys with total+1 children; key h goes up, left keeps children 0..h.
-        uint32_t h = total / 2;
-        std::memcpy(itemAt(left.data(), il, 0), itemOf(0), size_t(h) * il);
-        setCount(left.data(), h);
-        setPointer(itemAt(left.data(), il, h), pointerOf(itemOf(h)));
-        std::memcpy(itemAt(right.data(), il, 0), itemOf(h + 1), size_t(total - h - 1) * il);
-        setCount(right.data(), total - h - 1);
-        setPointer(itemAt(right.data(), il, total - h - 1), lastChild);
-        sep.assign(keyIn(itemOf(h)), keyLen_);
-    }
-    if (file_.writePage(leftUnit, left.data(), error) ||
-        file_.writePage(lv.unit, right.data(), error)) {
-        return e4write;
-    }
-    std::string up(il, '\0');
-    setPointer(up.data(), leftUnit);
-    std::memcpy(keyIn(up.data()), sep.data(), keyLen_);
-    if (level == 0) {
-        uint32_t newRoot = file_.allocPage(error);
-        if (!newRoot) {
-            return e4write;
-        }
-        std::vector<char> r(kPage, '\0');
-        setCount(r.data(), 1);
-        std::memcpy(itemAt(r.data(), il, 0), up.data(), il);
-        setPointer(itemAt(r.data(), il, 1), lv.unit);
-        if (file_.writePage(newRoot, r.data(), error)) {
-            return e4write;
-        }
-        root = newRoot;
-        return file_.writeRoot(*this, error);
-    }
-    return insertInto(level - 1, up.data(), error);
-}
-
-int Tag4::remove(const char* key, uint32_t recno, std::string& error) {
-    cursorValid = false;
-    bool exact = false;
-    int rc = seekEntry(key, recno, exact, error);
-    if (rc < 0) {
-        return rc;
-    }
-    if (!exact) {
-        if (def_.unique) {
-            return 0;  // the key may have been kept for another record only
-        }
-        error = "index tag " + def_.name + ": entry of record " + std::to_string(recno) +
-                " is missing (the index is damaged; rebuild it)";
-        return e4index;
-    }
-    rc = removeAt(path_.size() - 1, error);
-    on_ = false;
-    return rc;
-}
-
-int Tag4::removeAt(size_t level, std::string& error) {
-    const Level lv = path_[level];
-    const bool leaf = level + 1 == path_.size();
-    const char* src = readNode(lv.unit, error);
-    if (!src) {
-        return e4index;
-    }
-    std::vector<char> page(src, src + kPage);
-    char* p = page.data();
-    uint32_t n = countOf(p);
-    const unsigned il = itemLen_;
-    const uint32_t pos = lv.idx;
-
-    if (leaf) {
-        if (pos >= n) {
-            error = "index tag " + def_.name + ": removal outside a page";
-            return e4index;
-        }
-        std::memmove(itemAt(p, il, pos), itemAt(p, il, pos + 1), size_t(n - pos - 1) * il);
-        --n;
-        setCount(p, n);
-        std::memset(itemAt(p, il, n), 0, il);
-        if (n == 0 && level > 0) {
-            if (file_.freePage(lv.unit, error)) {
-                return e4write;
-            }
-            return removeAt(level - 1, error);
-        }
-        return file_.writePage(lv.unit, p, error);
-    }
-
-    // Branch: drop child `pos` and its separator.
-    if (n == 0) {
-        // The only child went: the branch itself goes (an empty root becomes an empty leaf).
-        if (level > 0) {
-            if (file_.freePage(lv.unit, error)) {
-                return e4write;
-            }
-            return removeAt(level - 1, error);
-        }
-        std::memset(p, 0, kPage);
-        return file_.writePage(lv.unit, p, error);
-    }
-    if (pos < n) {
-        std::memmove(itemAt(p, il, pos), itemAt(p, il, pos + 1),
-                     size_t(n - pos - 1) * il + mdx::kPointerLen);
-    }
-    // (pos == n: the last child goes; the pointer of item n-1 becomes the last-child slot as
-    // it stands, its key is cleared below.)
-    --n;
-    setCount(p, n);
-    std::memset(keyIn(itemAt(p, il, n)), 0, il - mdx::kItemKey);
-    std::memset(itemAt(p, il, n + 1), 0, mdx::kPointerLen);
-    if (level == 0 && n == 0) {
-        // A root with one child hands the root over to it.
-        root = pointerOf(itemAt(p, il, 0));
-        if (file_.writeRoot(*this, error) || file_.freePage(lv.unit, error)) {
-            return e4write;
-        }
-        return 0;
-    }
-    return file_.writePage(lv.unit, p, error);
 }
 
 }  // namespace db

@@ -4,7 +4,8 @@
 //
 // Order: entries (key, recno) are ordered by key (reversed for a descending tag), equal keys
 // by record number, so every entry is distinct and can be found exactly.
-// Tree invariants kept by insert/remove (see mdx_format.h for the page layout):
+// Tree invariants kept by insert/remove (see mdx_format.h for the page layout; the split and
+// merge policy is in engine/README.md):
 //   - leaf entries, read left to right across the tree, are in tag order;
 //   - a branch separator is >= (in tag order) every key below its child; separators may be
 //     higher than the child's highest key after removals, never lower.
@@ -103,10 +104,38 @@ class Tag4 {
     int descendChild(bool leftmost, std::string& error);
     int descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t recno,
                   std::string& error);
+    /// Descends to the leaf position after every entry whose key is at most `key` and
+    /// before the first entry not below (key, recno) there; does not settle.
+    int descendPast(const char* key, uint32_t recno, std::string& error);
+    /// With path_ at the start of a leaf: whether the entry before (the last of the leaf
+    /// before) is below (key, recno); true when there is none.
+    int entryBeforeIsBelow(const char* key, uint32_t recno, bool& below, std::string& error);
     int settle(std::string& error);  // after a descent: step off a leaf end, load the entry
     int loadCurrent(std::string& error);
-    int insertInto(size_t level, const char* item, std::string& error);
-    int removeAt(size_t level, std::string& error);
+    // Changes (mdx_btree_update.cpp). A Node is one page's entries in memory; the path_
+    // levels say where each page sits. storeNode writes a changed node, balancing it with
+    // its neighbours (and so changing the pages above) when it is over- or underfull.
+    struct Node;
+    int loadNode(uint32_t unit, bool leaf, Node& out, std::string& error) const;
+    int writeNode(const Node& n, std::string& error);
+    int storeNode(size_t level, Node& n, uint32_t changedAt, bool grew, std::string& error);
+    /// For a node at `level` whose first entry is new: puts that entry at the end of the page
+    /// before (in tree order) instead when it continues the group ending there and that page
+    /// has room, raising the page's bound; `done` tells whether it did (n is then unchanged
+    /// on disk).
+    int intoPrevious(size_t level, const Node& n, bool& done, std::string& error);
+    int overflow(size_t level, Node& n, uint32_t insertedAt, std::string& error);
+    int underflow(size_t level, Node& n, std::string& error);
+    /// Children first .. first+m-1 of q (near[at] .. near[at+m-1]) onto m - 1 pages.
+    int repack(size_t level, Node& q, uint32_t first, uint32_t m, std::vector<Node>& near,
+               uint32_t at, std::string& error);
+    /// How many pages on each side of a low page a removal looks at to merge it away.
+    static constexpr uint32_t kMergeReach = 4;
+    int splitInto(size_t level, Node& parent, uint32_t at, Node& n, uint32_t cut,
+                  std::string& error);
+    int newRoot(Node& n, uint32_t cut, std::string& error);
+    unsigned capacity(const Node& n) const;
+    bool atTreeEdge(size_t level, bool leftEdge) const;
 
     mdx::MdxFile& file_;
     mdx::TagDef def_;
@@ -115,6 +144,10 @@ class Tag4 {
     unsigned keyLen_ = 0;
     unsigned itemLen_ = 0;
     unsigned maxKeys_ = 0;
+    /// Leading key bytes that name an entry's group: entries of one group arrive in record
+    /// number order, each after the last (the whole key, as equal keys are kept in record
+    /// order; less the record number when the key ends in STR(RECNO())).
+    unsigned groupLen_ = 0;
     char keyType_ = 'C';
     std::vector<Level> path_;
     bool on_ = false;

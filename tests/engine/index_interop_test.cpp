@@ -102,6 +102,49 @@ TEST(IndexInterop, PerlXBaseListsTheSameKeysInTheSameOrder) {
     db::D4CLOSE_ALL(c4);
 }
 
+// Keys that repeat (a few companies, cities and names, each key ending in the record
+// number) fill pages at the end of each run of equal text, move entries between neighbouring
+// pages and merge pages as deletes thin them out: Perl XBase still reads every tag.
+TEST(IndexInterop, PerlXBaseReadsTagsGrownInRunsAndThinnedByDeletes) {
+    auto path = enginetest::tempPath("runs.dbf").string();
+    std::string mdx = path.substr(0, path.size() - 3) + "mdx";
+    db::Code4 c4;
+    db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), tv::ContactTags());
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    Rng rng(8);
+    const char* const companies[] = {"Acme", "Globex", "Initech", "Hooli", "Wayne"};
+    for (int i = 0; i < 3000; ++i) {
+        db::D4APPEND_START(d, 0);
+        db::D4BLANK(d);
+        db::F4ASSIGN(db::D4FIELD(d, "LNAME"), rng.word(3, 5).c_str());
+        db::F4ASSIGN(db::D4FIELD(d, "COMPANY"), companies[rng.below(5)]);
+        db::F4ASSIGN(db::D4FIELD(d, "CITY"), rng.below(2) ? "Boston" : "Denver");
+        ASSERT_EQ(db::D4APPEND(d), 0) << db::E4TEXT(c4);
+    }
+    auto compareAll = [&](const char* when) {
+        for (db::Tag4* t = db::D4TAG_NEXT(d, nullptr); t; t = db::D4TAG_NEXT(d, t)) {
+            SCOPED_TRACE(std::string(when) + ", tag " + db::T4ALIAS(t));
+            db::D4TAG_SELECT(d, t);
+            std::vector<long> ours = walk(d), theirs;
+            for (const auto& e : perlList(mdx, db::T4ALIAS(t))) {
+                theirs.push_back(e.first);
+            }
+            EXPECT_EQ(theirs, ours);
+        }
+        db::D4TAG_SELECT(d, nullptr);
+    };
+    compareAll("after appends");
+    for (long r = 1; r <= 3000; ++r) {
+        if (rng.below(100) < 45) {
+            ASSERT_EQ(db::D4GO(d, r), 0);
+            db::D4DELETE(d);
+            ASSERT_EQ(db::D4FLUSH(d), 0) << db::E4TEXT(c4);
+        }
+    }
+    compareAll("after deletes");
+    db::D4CLOSE_ALL(c4);
+}
+
 TEST(IndexInterop, PerlXBaseListsDescendingTagsNewestFirst) {
     auto path = enginetest::tempPath("tvlog.dbf").string();
     std::string mdx = path.substr(0, path.size() - 3) + "mdx";
