@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "engine/dbengine.h"
 #include "tests/engine/peer_process.h"
@@ -335,5 +336,62 @@ TEST(Processes, KilledMemoCompressionLeavesEveryMemoWhole) {
         D4CLOSE(d);
         auto check = run(testenv::buildPath("tvdb").string() + " check " + shellQuote(path));
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+}
+
+// tvdb check sees a consistent file: it leaves a file another user holds exclusively alone
+// ("in use", not problems), waits for a user who has it locked whole, and never reports damage
+// in a file another process is packing under the file lock.
+TEST(Processes, CheckSaysInUseAndSeesNoDamageWhileAnotherProcessPacks) {
+    const std::string tvdb = testenv::buildPath("tvdb").string();
+    auto path = makeStandardTable("checked.dbf", 200);
+    {
+        PeerProcess peer;
+        ASSERT_EQ(peer.ask("open " + path.string() + " exclusive"), "rc 0");
+        auto r = run(tvdb + " check " + shellQuote(path.string()));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("problem"), std::string::npos) << r.out;
+    }
+    {
+        PeerProcess peer;
+        ASSERT_EQ(peer.ask("open " + path.string()), "rc 0");
+        ASSERT_EQ(peer.ask("lockall"), "rc 0");
+        auto t0 = std::chrono::steady_clock::now();
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            peer.ask("unlock");
+        });
+        auto r = run(tvdb + " check " + shellQuote(path.string()));
+        release.join();
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1400));
+    }
+    const long n = 30000;
+    auto master = makeStandardTable("checkpack.dbf", int(n));
+    {
+        Code4 c4;
+        Data4* d = D4OPEN(c4, master.string());
+        for (long r = 1; r <= n; r += 3) {
+            ASSERT_EQ(D4GO(d, r), 0);
+            D4DELETE(d);
+        }
+        D4CLOSE(d);
+    }
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto copy = tempPath("checkpack" + std::to_string(round) + ".dbf");
+        std::filesystem::copy_file(master, copy);
+        std::filesystem::copy_file(tempPath("checkpack.dbt"),
+                                   tempPath("checkpack" + std::to_string(round) + ".dbt"));
+        PeerProcess peer;
+        ASSERT_EQ(peer.ask("open " + copy.string()), "rc 0");
+        ASSERT_EQ(peer.ask("lockall"), "rc 0");
+        peer.send("pack");
+        peer.send("unlock");  // at once after the pack
+        usleep(useconds_t(2000 * round));
+        auto r = run(tvdb + " check " + shellQuote(copy.string()));
+        EXPECT_EQ(peer.read(), "rc 0");
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/companion.h"
 #include "engine/dbf_header.h"
 #include "engine/file_io.h"
+#include "engine/lock_set.h"
 #include "engine/memo_file.h"
 #include "engine/table.h"
 #include "tools/tvdb/tvdb.h"
@@ -120,6 +121,16 @@ int cmdCheck(const Args& a) {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
+    // A consistent view: the file open shared (an exclusive holder, a pack, leaves it alone)
+    // and every record and the appends read-locked (a writer at work, a pack under the file
+    // lock, is waited for a few seconds). Closing the descriptor releases both.
+    if (db::lockRange(fd, db::kOpenByte, 1, false, 1) == db::LockResult::busy) {
+        throw Failure(path + " is in use: another user holds it exclusively");
+    }
+    if (db::lockRange(fd, db::kAppendByte, db::kFileEnd - db::kAppendByte, false, 10) ==
+        db::LockResult::busy) {
+        throw Failure(path + " is in use: another user is changing it");
+    }
     uint64_t size = db::fileSizeOf(fd);
     std::vector<uint8_t> head(size_t(std::min<uint64_t>(size, db::kMaxHeaderBytes)));
     if (!head.empty() && !db::preadAll(fd, head.data(), head.size(), 0)) {
