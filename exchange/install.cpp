@@ -1,6 +1,7 @@
 #include "exchange/install.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <memory>
 
 #include "core/app.h"
@@ -71,7 +72,7 @@ void vcardExport(CommandRegistry& r) {
     if (c.path.isEmpty())
         return;
     QString path = c.path;
-    if (!path.contains(QLatin1Char('.')))
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
         path += QStringLiteral(".vcf");
     (void)RunVCardExport(path);
 }
