@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "core/command_registry.h"
+#include "dialing/install.h"
 #include "exchange/install.h"
 #include "printing/install.h"
 
@@ -12,6 +13,7 @@ namespace tv {
 void InstallSubsystems(CommandRegistry& registry) {
     // One line per subsystem folder, in the order of the folders (records, dialing, call
     // log, printing, exchange); a later install of the same command replaces an earlier.
+    InstallDialing(registry);
     InstallPrintCommands(registry);
     InstallExchangeCommands(registry);
 }

@@ -182,13 +182,13 @@ void DialBox::focusControl(int id) {
         w->setFocus();
 }
 
-void DialBox::DIALBOXWNDPROC(int command, long lParam) {
+void DialBox::DIALBOXWNDPROC(int command) {
     switch (command) {
         case kPickUpButton:
             session_.pickUp();
             break;
         case kSaveExitButton:
-            session_.saveExit(lParam == 1);
+            session_.saveExit();
             break;
         case kStopTimerButton:
             session_.stopTimer();
@@ -291,7 +291,7 @@ bool DialBox::eventFilter(QObject* watched, QEvent* event) {
 void DialBox::closeEvent(QCloseEvent* event) {
     // Closing the window is Save / Exit: the call is logged with its note.
     if (session_.boxOpen())
-        session_.saveExit(true);
+        session_.saveExit();
     event->accept();
 }
 

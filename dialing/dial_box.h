@@ -32,9 +32,9 @@ class DialBox : public QWidget {
     DialBox(DialSession& session, QWidget* mainWindow);
     ~DialBox() override;
 
-    /// The box's commands: 0 Pick up, 1 Save / Exit (`lParam` 1 when the program ends the
-    /// call), 2 Stop Timer, 3 Notes. Buttons, keys and tests all come through here.
-    void DIALBOXWNDPROC(int command, long lParam = 0);
+    /// The box's commands: 0 Pick up, 1 Save / Exit, 2 Stop Timer, 3 Notes. Buttons, keys
+    /// and tests all come through here (the sequence ends a call through the session).
+    void DIALBOXWNDPROC(int command);
 
     bool notesOpen() const { return notesOpen_; }
     QPushButton* button(int id) const;

@@ -152,8 +152,7 @@ void DialSession::start(const CallPlan& plan) {
     }
 
     dialCommand_ = DialCommand(settings_.ModemDial, plan.dialBody);
-    dialable_ = IsDialable(dialCommand_);
-    if (!dialable_) {
+    if (!IsDialable(dialCommand_)) {
         report(QString::fromLatin1(kNotDialableText), res::LoadString(res::kCaptionError));
         return;
     }
@@ -192,8 +191,7 @@ void DialSession::stopTimer() {
     changed(kSaveExitButton);
 }
 
-void DialSession::saveExit(bool fromProgram) {
-    Q_UNUSED(fromProgram);
+void DialSession::saveExit() {
     if (!box_.open || ending_)
         return;
     ending_ = true;
@@ -392,7 +390,7 @@ void DialSession::dialReply(const QByteArray& text) {
         if (settings_.Redial == 0) {
             box_.pickUpEnabled = false;
             changed();
-            saveExit(true);  // hangs up: the call is over
+            saveExit();  // hangs up: the call is over
         } else {
             settings_.RedialCountdown = settings_.RedialDelay;
             makePickUpDefault();
@@ -444,7 +442,7 @@ void DialSession::redialTick() {
     }
     if (attemptNo_ >= settings_.RedialAttempts) {
         killTimer(TIMER_REDIAL);
-        saveExit(true);
+        saveExit();
         return;
     }
     if (settings_.RedialCountdown > 0) {

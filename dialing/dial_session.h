@@ -99,10 +99,10 @@ class DialSession : public QObject {
     void start(const CallPlan& plan);
     /// Pick up: the modem hangs up and the clock starts (not for a replaced number).
     void pickUp();
-    /// Save / Exit: hangs up unless done, writes the call with the box's note to the call
-    /// log (a failure is shown), closes the box. `fromProgram` when the sequence ends the
-    /// call itself.
-    void saveExit(bool fromProgram = false);
+    /// Save / Exit (by the user, or by the sequence itself after BUSY): hangs up unless
+    /// done, writes the call with the box's note to the call log (a failure is shown),
+    /// closes the box.
+    void saveExit();
     /// Stop Timer: freezes the clock (only while it runs).
     void stopTimer();
     /// The program ends: every timer stops and the port closes without a hang-up string.
@@ -174,7 +174,6 @@ class DialSession : public QObject {
     CallPlan plan_;
     DialBoxState box_;
     QByteArray dialCommand_;
-    bool dialable_ = false;
     bool portOpen_ = false;  // the link was opened for this program and not yet closed
     bool awaitingInitReply_ = false;
     bool awaitingDialReply_ = false;

@@ -196,8 +196,9 @@ TEST_F(MainWindowTest, CommandsNothingServesAreGreyedAndDoNotRun) {
 
 TEST_F(MainWindowTest, MenuEntriesServedByTheTopBarAreForwarded) {
     MainWindow& w = window();
-    const std::pair<int, int> cases[] = {{2350, 101}, {2150, 102}, {2250, 103},
-                                         {2400, 106}, {5400, 107}, {114, 112}};
+    // Manual dial (5400) and clipboard dialing (114) are dialing's own commands, which its
+    // top bar buttons 107 and 112 run (dialing's tests run them).
+    const std::pair<int, int> cases[] = {{2350, 101}, {2150, 102}, {2250, 103}, {2400, 106}};
     for (auto [menu, topBar] : cases) {
         topBarCommands_.clear();
         EXPECT_TRUE(w.WNDPROC(menu)) << menu;

@@ -62,8 +62,8 @@ dialing::CallPlan SessionTest::call(const QString& body) {
 void SessionTest::dialThrough(const QString& body) {
     const int before = static_cast<int>(modem->commands().size());
     session->start(call(body));
-    ASSERT_TRUE(modemGot(before + 1)) << (ui.boxes.empty() ? std::string("no box")
-                                                           : ui.boxes.back().text.toStdString());
+    ASSERT_TRUE(modemGot(before + 1))
+        << (ui.boxes.empty() ? std::string("no box") : ui.boxes.back().text.toStdString());
     pollWhenReplied();
     ASSERT_TRUE(modemGot(before + 2));
     ASSERT_TRUE(session->awaitingDialReply());
