@@ -1,8 +1,10 @@
 #include "app/subsystems.h"
 
+#include "calllog/install.h"
 #include "core/command_registry.h"
 #include "dialing/install.h"
 #include "exchange/install.h"
+#include "printing/call_log_command.h"
 #include "printing/install.h"
 
 // Each subsystem folder adds its install header here and one call below:
@@ -14,6 +16,7 @@ void InstallSubsystems(CommandRegistry& registry) {
     // One line per subsystem folder, in the order of the folders (records, dialing, call
     // log, printing, exchange); a later install of the same command replaces an earlier.
     InstallDialing(registry);
+    InstallCallLogCommands(registry, print::PrintCallLogReport);
     InstallPrintCommands(registry);
     InstallExchangeCommands(registry);
 }

@@ -97,7 +97,7 @@ void MakeLog(const std::string& path, const std::vector<tv::CallEntry>& calls) {
     for (const char* ext : {".DBF", ".MDX", ".DBT"})
         fs::remove(fs::path(path).replace_extension(ext));
     tv::CallLogStore store(path);
-    if (store.open() != 0)
+    if (store.openLog() != 0)
         bench::die("create: " + store.errorText());
     for (const tv::CallEntry& e : calls)
         if (store.append(e) != 0)
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     bench::line("log_open_vs_sqlite", bench::median(ours), bench::median(peer), 6);
 
     tv::CallLogStore store(log);
-    if (store.open() != 0)
+    if (store.openLog() != 0)
         bench::die("open: " + store.errorText());
     sqlite3* db = nullptr;
     sqlite3_open_v2(sql.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);

@@ -218,7 +218,7 @@ int CallListing::read(std::size_t visits, std::size_t listLimit) {
         return engineFailed(rc);
     if (rc == db::r4eof || db::D4EOF(d))
         complete_ = true;
-    totals_.logged = db::D4RECCOUNT(d);
+    totals_.logged = long(store_.Count());
     return 0;
 }
 
@@ -294,14 +294,14 @@ int CallListing::readByName() {
     for (const ListedCall& c : calls_)
         totals_.add(c.connect);
     complete_ = true;
-    totals_.logged = db::D4RECCOUNT(d);
+    totals_.logged = long(store_.Count());
     return 0;
 }
 
 int CallListing::deleteInLog(std::size_t row) {
     if (row >= calls_.size())
         return db::e4parm;
-    const int rc = store_.remove(calls_[row].recno);
+    const int rc = store_.DeleteRecord(calls_[row].recno);
     if (rc != 0)
         errorText_ = store_.errorText();
     return rc;

@@ -16,10 +16,10 @@ constexpr auto kOpenPause = std::chrono::milliseconds(100);
 
 int LogCallAt(const std::string& path, const CallEntry& entry, std::string* why) {
     CallLogStore store(path);
-    int rc = store.open();
+    int rc = store.openLog();
     for (int i = 1; rc == db::r4locked && i < kOpenTries; ++i) {
         std::this_thread::sleep_for(kOpenPause);
-        rc = store.open();
+        rc = store.openLog();
     }
     if (rc == 0)
         rc = store.append(entry);

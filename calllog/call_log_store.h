@@ -1,16 +1,18 @@
 #pragma once
-// The call log's store: its own engine context and the open TVLOG.DBF, with the few
-// operations the program does on it. Opening never destroys a log: the file is created only
-// when it does not exist, a missing or damaged index is rebuilt from the table, and a file
-// that is locked, damaged or not a call log is left as it is. Only Flush replaces the file.
+// The call log's store: TVLOG.DBF with its own engine context (a TableStore), and the
+// operations the program does on the log. Opening never destroys a log: the file is
+// created only when it does not exist, a missing or damaged index is rebuilt from the
+// table, and a file that is locked, damaged or not a call log is left as it is. Only
+// FlushLog replaces the file.
 //
-// Every call that can fail returns 0 or the engine's code (or kNotCallLog), and leaves the
-// engine's readable text in errorText().
+// Every call that can fail returns 0 or the engine's code (or kNotCallLog, core/status.h),
+// and leaves a readable reason in errorText() when there is one. Deleting an entry is the
+// TableStore's DeleteRecord (only marked: it leaves every tag at once).
 
 #include <string>
 
 #include "calllog/call_entry.h"
-#include "engine/dbengine.h"
+#include "core/table_store.h"
 
 namespace tv {
 
@@ -20,26 +22,19 @@ inline constexpr int kNotCallLog = -1001;
 /// Where the call log lives: TVLOG.DBF in the program directory.
 std::string CallLogPath();
 
-class CallLogStore {
+class CallLogStore : public TableStore {
   public:
     /// A store for the log at `path` (CallLogPath() by default); nothing is opened yet.
     explicit CallLogStore(std::string path = CallLogPath());
-    ~CallLogStore();
-    CallLogStore(const CallLogStore&) = delete;
-    CallLogStore& operator=(const CallLogStore&) = delete;
+    ~CallLogStore() override;
 
     /// Opens the log shared, creating it (15 fields, four tags) when the file does not
     /// exist, and rebuilding its production index when that is missing, damaged or lacks a
     /// tag. Returns 0 when the log is open; 50 when another station holds it exclusively
     /// (a flush is under way); kNotCallLog when the file has other fields; the engine's code
     /// when it is damaged or cannot be read or created. Nothing is open after a failure.
-    [[nodiscard]] int open();
-    /// Closes the log (nothing when none is open).
-    void close();
-    bool isOpen() const { return data_ != nullptr; }
-    /// The open table (null when none). Valid until close().
-    db::Data4* data() const { return data_; }
-    /// Whether the last open() had to rebuild the index.
+    [[nodiscard]] int openLog();
+    /// Whether the last openLog() had to rebuild the index.
     bool indexRebuilt() const { return indexRebuilt_; }
 
     /// Appends `entry` with its note in one append (fields and memo together, so the note
@@ -48,33 +43,22 @@ class CallLogStore {
     [[nodiscard]] int append(const CallEntry& entry);
     long appendedRecno() const { return appendedRecno_; }
 
-    /// Marks entry `recno` deleted and writes the mark now: it leaves every tag at once and
-    /// stays in the file until the log is flushed. 0, or the engine's code (50 while another
-    /// station holds the entry).
-    [[nodiscard]] int remove(long recno);
-
     /// Replaces the log by a new empty one. Refused with 50 while another station has the
     /// log open: the old log is then opened again and stays as it was. Returns 0 with the
     /// new log open, else the code (the old log is open again when it could be).
-    [[nodiscard]] int flush();
+    [[nodiscard]] int FlushLog();
 
-    /// Records in the file, deleted entries included (0 when none is open).
-    long recordCount();
-
-    /// The engine's readable text of the last failure ("" when there was none).
+    /// A readable reason of the last failure ("" when there is none to add to the code).
     const std::string& errorText() const { return errorText_; }
     const std::string& path() const { return path_; }
 
   private:
-    int fail(int code);
     int openExisting();
     int rebuildIndex();
     int notCallLog();
-    int create();
+    int failed(int code);
 
     std::string path_;
-    db::Code4 code_;
-    db::Data4* data_ = nullptr;
     long appendedRecno_ = 0;
     bool indexRebuilt_ = false;
     std::string errorText_;

@@ -114,7 +114,7 @@ void LogViewer::say(const QString& text, const QString& caption, unsigned flags)
 }
 
 bool LogViewer::open() {
-    const int rc = store_.open();
+    const int rc = store_.openLog();
     if (rc != 0) {
         say(res::LoadString(kNoLogInUse) + QStringLiteral("\n") +
                 LogFailureText(rc, store_.errorText()),
@@ -163,7 +163,7 @@ void LogViewer::finishListing() {
 void LogViewer::runQuery(const LogQuery& query) {
     if (!store_.isOpen()) {
         // The log could not be opened with the viewer: try again for the query.
-        if (const int rc = store_.open(); rc != 0) {
+        if (const int rc = store_.openLog(); rc != 0) {
             say(res::LoadString(kNoLogInUse) + QStringLiteral("\n") +
                     LogFailureText(rc, store_.errorText()),
                 res::LoadString(res::kCaptionInformation), ui::MB_ICONINFORMATION);
@@ -216,7 +216,7 @@ void LogViewer::flushLog() {
         return;
     theUi().setCursor(ui::Cursor::Wait);
     idle_.stop();
-    const int rc = store_.flush();
+    const int rc = store_.FlushLog();
     theUi().setCursor(ui::Cursor::Arrow);
     if (rc != 0) {
         say(QStringLiteral("The call log was not flushed.\n") +
@@ -236,7 +236,7 @@ void LogViewer::flushLog() {
 
 void LogViewer::close() {
     idle_.stop();
-    store_.close();
+    (void)store_.close();
 }
 
 QString LogViewer::reportText() const {

@@ -173,24 +173,35 @@ TEST_F(MainWindowTest, TheMenuHoldsEveryCommandWithItsTextAndKey) {
 
 TEST_F(MainWindowTest, CommandsNothingServesAreGreyedAndDoNotRun) {
     MainWindow& w = window();
-    EXPECT_FALSE(w.menus().action(cmd::ViewLog)->isEnabled());
-    EXPECT_FALSE(w.WNDPROC(cmd::ViewLog));
+    // A menu command no subsystem serves yet (they install theirs as they land).
+    int id = 0;
+    for (int candidate : {cmd::DeletedRecords, cmd::RecordInfo, cmd::Find, cmd::FieldNames,
+                          cmd::ListView, cmd::SpeedSearchSetting, cmd::ExportFixed,
+                          cmd::ExportDelimited, cmd::ImportDelimited, cmd::ViewLog})
+        if (w.menus().action(candidate) && !w.hasCommandHandler(candidate)) {
+            id = candidate;
+            break;
+        }
+    if (id == 0)
+        GTEST_SKIP() << "every candidate command is served";
+    EXPECT_FALSE(w.menus().action(id)->isEnabled());
+    EXPECT_FALSE(w.WNDPROC(id));
 
     int runs = 0;
     long seen = -1;
-    w.setCommandHandler(cmd::ViewLog, [&](long lParam) {
+    w.setCommandHandler(id, [&](long lParam) {
         ++runs;
         seen = lParam;
     });
-    EXPECT_TRUE(w.menus().action(cmd::ViewLog)->isEnabled());
-    w.menus().action(cmd::ViewLog)->trigger();
-    EXPECT_TRUE(w.WNDPROC(cmd::ViewLog, 7));
+    EXPECT_TRUE(w.menus().action(id)->isEnabled());
+    w.menus().action(id)->trigger();
+    EXPECT_TRUE(w.WNDPROC(id, 7));
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(seen, 7);
 
-    w.setCommandEnabled(cmd::ViewLog, false);  // e.g. a read-only file
-    EXPECT_FALSE(w.menus().action(cmd::ViewLog)->isEnabled());
-    EXPECT_FALSE(w.WNDPROC(cmd::ViewLog));
+    w.setCommandEnabled(id, false);  // e.g. a read-only file
+    EXPECT_FALSE(w.menus().action(id)->isEnabled());
+    EXPECT_FALSE(w.WNDPROC(id));
     EXPECT_EQ(runs, 2);
 }
 

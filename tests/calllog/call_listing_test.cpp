@@ -54,7 +54,7 @@ TEST(CallListing, ListsWhatAFilterOverEveryRecordGives) {
     std::mt19937 rng(42);
     {
         tv::CallLogStore store;
-        ASSERT_EQ(store.open(), 0);
+        ASSERT_EQ(store.openLog(), 0);
         long day = db::DATE4LONG("20250101");
         for (int i = 0; i < 3000; ++i) {
             if (rng() % 6 == 0)
@@ -72,7 +72,7 @@ TEST(CallListing, ListsWhatAFilterOverEveryRecordGives) {
             ASSERT_EQ(store.append(Call(name, date, time, connect)), 0);
         }
         for (long r = 5; r < 3000; r += 37)
-            ASSERT_EQ(store.remove(r), 0);
+            ASSERT_EQ(store.DeleteRecord(r), 0);
     }
     const std::vector<StoredCall> log = ReadLog();
     const std::string last = log.back().date;
@@ -90,7 +90,7 @@ TEST(CallListing, ListsWhatAFilterOverEveryRecordGives) {
         {"20300101", "20301231", "SMITH"},
     };
     tv::CallLogStore store;
-    ASSERT_EQ(store.open(), 0);
+    ASSERT_EQ(store.openLog(), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + "-" + c.end + " " + c.name);
         const tv::LogQuery q{c.start, c.end, c.name};

@@ -12,6 +12,7 @@
 #include "calllog/call_log.h"
 #include "calllog/call_log_schema.h"
 #include "calllog/call_log_store.h"
+#include "calllog/log_messages.h"
 #include "engine/dbengine.h"
 #include "tests/calllog/log_fixture.h"
 #include "tests/support/test_env.h"
@@ -226,9 +227,9 @@ TEST_F(CallLogFile, ADamagedOrMissingIndexIsRebuiltWithTheCallsKept) {
                 Call("Clark", "20260103", "08:00:00", "0:30", "c")});
         d.apply(IndexPath());
         tv::CallLogStore store;
-        ASSERT_EQ(store.open(), 0) << store.errorText();
+        ASSERT_EQ(store.openLog(), 0) << store.errorText();
         EXPECT_TRUE(store.indexRebuilt());
-        store.close();
+        (void)store.close();
         EXPECT_EQ(InTagOrder("DATE_T"), (std::vector<long>{3, 2, 1}));
         EXPECT_EQ(ReadLog().size(), 3u);
         EXPECT_EQ(ReadLog()[1].memo, "b");
@@ -263,12 +264,15 @@ TEST_F(CallLogFile, AFileThatIsNotALogIsLeftAsItIs) {
         c.make(LogPath());
         const std::string before = Bytes(LogPath());
         tv::CallLogStore store;
-        const int rc = store.open();
+        const int rc = store.openLog();
         EXPECT_NE(rc, 0);
         if (c.code != 0) {
             EXPECT_EQ(rc, c.code);
         }
-        EXPECT_FALSE(store.errorText().empty());
+        // What the user is told names the file as left alone.
+        EXPECT_TRUE(
+            tv::LogFailureText(rc, store.errorText()).contains(QStringLiteral("left as it is")))
+            << tv::LogFailureText(rc, store.errorText()).toStdString();
         EXPECT_NE(tv::LogCall(Call("Smith", "20260101", "08:00:00")), 0);
         EXPECT_EQ(Bytes(LogPath()), before);
     }
@@ -280,30 +284,30 @@ TEST_F(CallLogFile, ALogHeldExclusivelyIsNotTouched) {
     Peer peer({"hold", QString::fromStdString(LogPath()), "exclusive"});
     ASSERT_EQ(peer.line(), "open");
     tv::CallLogStore store;
-    EXPECT_EQ(store.open(), db::r4locked);
+    EXPECT_EQ(store.openLog(), db::r4locked);
     EXPECT_EQ(Bytes(LogPath()), before);
     peer.finish();
-    EXPECT_EQ(store.open(), 0);
-    EXPECT_EQ(store.recordCount(), 1);
+    EXPECT_EQ(store.openLog(), 0);
+    EXPECT_EQ(store.Count(), 1u);
 }
 
 TEST_F(CallLogFile, FlushIsRefusedWhileAnotherStationHasTheLogOpen) {
     LogAll({Call("Adams", "20260101", "08:00:00", "0:10", "a"),
             Call("Baker", "20260102", "08:00:00", "0:20", "b")});
     tv::CallLogStore store;
-    ASSERT_EQ(store.open(), 0);
+    ASSERT_EQ(store.openLog(), 0);
     {
         Peer peer({"hold", QString::fromStdString(LogPath()), "shared"});
         ASSERT_EQ(peer.line(), "open");
-        EXPECT_EQ(store.flush(), db::r4locked);
+        EXPECT_EQ(store.FlushLog(), db::r4locked);
         EXPECT_TRUE(store.isOpen());
-        EXPECT_EQ(store.recordCount(), 2);
+        EXPECT_EQ(store.Count(), 2u);
         EXPECT_EQ(ReadLog().size(), 2u);
         EXPECT_EQ(ReadLog()[1].memo, "b");
     }
-    EXPECT_EQ(store.flush(), 0) << store.errorText();
-    EXPECT_EQ(store.recordCount(), 0);
-    store.close();
+    EXPECT_EQ(store.FlushLog(), 0) << store.errorText();
+    EXPECT_EQ(store.Count(), 0u);
+    (void)store.close();
     EXPECT_TRUE(ReadLog().empty());
     EXPECT_TRUE(InTagOrder("DATE_T").empty());
 }
@@ -311,9 +315,9 @@ TEST_F(CallLogFile, FlushIsRefusedWhileAnotherStationHasTheLogOpen) {
 TEST_F(CallLogFile, ADeletedEntryLeavesEveryTagButStaysInTheFile) {
     LogAll({Call("Adams", "20260101", "08:00:00"), Call("Baker", "20260102", "08:00:00")});
     tv::CallLogStore store;
-    ASSERT_EQ(store.open(), 0);
-    ASSERT_EQ(store.remove(1), 0);
-    store.close();
+    ASSERT_EQ(store.openLog(), 0);
+    ASSERT_EQ(store.DeleteRecord(1), 0);
+    (void)store.close();
     for (const char* tag : {"DATE_T", "TIME_T", "NAME_T", "COMPA_T"})
         EXPECT_EQ(InTagOrder(tag), (std::vector<long>{2})) << tag;
     std::vector<StoredCall> log = ReadLog();

@@ -6,12 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "calllog/call_entry.h"
+
+/// Failures show texts, not their UTF-16 bytes.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace logtest {
 

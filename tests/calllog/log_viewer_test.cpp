@@ -130,8 +130,8 @@ TEST_F(LogViewerTest, AQueryListsAPeriodAndANameInAnyCase) {
             Call("Smith", "20260103", "12:00:00", "7:00")});
     {
         tv::CallLogStore store;
-        ASSERT_EQ(store.open(), 0);
-        ASSERT_EQ(store.remove(7), 0);  // deleted entries never appear
+        ASSERT_EQ(store.openLog(), 0);
+        ASSERT_EQ(store.DeleteRecord(7), 0);  // deleted entries never appear
     }
     auto d = openDialog();
     struct Case {
@@ -188,7 +188,7 @@ TEST_F(LogViewerTest, AQueryListsAPeriodAndANameInAnyCase) {
 TEST_F(LogViewerTest, AQueryThatCannotRunListsNothingAndSaysWhy) {
     LogAll(kCarry);
     tv::CallLogStore store;
-    ASSERT_EQ(store.open(), 0);
+    ASSERT_EQ(store.openLog(), 0);
     tv::CallListing listing(store);
     ASSERT_EQ(listing.start({}), 0);
     EXPECT_EQ(listing.calls().size(), 5u);
@@ -311,7 +311,7 @@ TEST_F(LogViewerTest, ALargeLogIsReadInPieces) {
     constexpr int kCalls = 12000;
     {
         tv::CallLogStore store;
-        ASSERT_EQ(store.open(), 0);
+        ASSERT_EQ(store.openLog(), 0);
         for (int i = 0; i < kCalls; ++i) {
             // Three calls a second: equal keys straddle the pieces.
             const int s = i / 3;
