@@ -40,10 +40,14 @@ const AltKey kAltKeys[] = {{Qt::Key_P, kPickUpButton},
                            {Qt::Key_T, kStopTimerButton},
                            {Qt::Key_N, kNotesButton}};
 
+// Bold "MS Sans Serif" of cell height 16: 13 pixels to the em. Arial's metrics stand in
+// where the face is missing, so the button texts fit their 90 pixels.
 QFont boxFont() {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Arial")});
     f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(16);
+    f.setPixelSize(13);
     f.setBold(true);
     return f;
 }

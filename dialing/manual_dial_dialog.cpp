@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialing/dialog_parts.h"
 #include "dialing/port_name.h"
-#include "dialing/setup_dialog.h"
 #include "platform/ui.h"
 #include "resources/strings.h"
 

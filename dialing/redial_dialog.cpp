@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "dialing/setup_dialog.h"
+#include "dialing/dialog_parts.h"
 #include "platform/ui.h"
 #include "resources/strings.h"
 
@@ -19,6 +19,13 @@ namespace {
 
 QString shown(int value) {
     return value > 0 ? QString::number(value) : QString();
+}
+
+// A caption inside the group.
+QLabel* caption(const char* text, QWidget* group) {
+    auto* l = new QLabel(QString::fromLatin1(text), group);
+    BlackText(l);
+    return l;
 }
 
 QLineEdit* valueEdit(QWidget* parent, int value, const char* name) {
@@ -38,15 +45,12 @@ RedialDialog::RedialDialog(tv::AppSettings& s, ui::Ui& theUi, QWidget* owner)
     setProperty("helpContext", kRedialHelpContext);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
-    auto* g = new QGroupBox(QStringLiteral("Redial Settings"), this);
-    g->setAccessibleName(g->title());
-    QPalette p = g->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    g->setPalette(p);
+    QGroupBox* g = BlueGroup(this, "Redial Settings");
     auto* grid = new QGridLayout(g);
     enable_ = new QCheckBox(QStringLiteral("&Redial Enable"), g);
     enable_->setAccessibleName(QStringLiteral("Redial Enable"));
     enable_->setChecked(s_.Redial != 0);
+    BlackText(enable_);
     grid->addWidget(enable_, 0, 0, 1, 4);
 
     auto arrow = [this, g](const char* text, const char* name, int id) {
@@ -58,12 +62,12 @@ RedialDialog::RedialDialog(tv::AppSettings& s, ui::Ui& theUi, QWidget* owner)
         return b;
     };
     delay_ = valueEdit(g, s_.RedialDelay, "Delay between attempts in seconds");
-    grid->addWidget(new QLabel(QStringLiteral("Delay (seconds)"), g), 1, 0);
+    grid->addWidget(caption("Delay (seconds)", g), 1, 0);
     grid->addWidget(arrow("<", "Shorter delay", kRedialDelayDown), 1, 1);
     grid->addWidget(delay_, 1, 2);
     grid->addWidget(arrow(">", "Longer delay", kRedialDelayUp), 1, 3);
     attempts_ = valueEdit(g, s_.RedialAttempts, "Number of attempts");
-    grid->addWidget(new QLabel(QStringLiteral("Attempts"), g), 2, 0);
+    grid->addWidget(caption("Attempts", g), 2, 0);
     grid->addWidget(arrow("<", "Fewer attempts", kRedialAttemptsDown), 2, 1);
     grid->addWidget(attempts_, 2, 2);
     grid->addWidget(arrow(">", "More attempts", kRedialAttemptsUp), 2, 3);

@@ -1,8 +1,11 @@
 #include "dialing/setup_dialog.h"
 
+#include "dialing/dialog_parts.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,13 +40,11 @@ const char* const kClipSuffixes[] = {"Suffix 1", "Suffix 2", "No Suffix"};
 
 const QString kModem = QStringLiteral("Modem");
 
-QGroupBox* group(QWidget* parent, const char* title) {
-    auto* g = new QGroupBox(QString::fromLatin1(title), parent);
-    g->setAccessibleName(g->title());
-    QPalette p = g->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    g->setPalette(p);
-    return g;
+// A row's caption inside a group.
+QLabel* caption(const QString& text, QWidget* group) {
+    auto* l = new QLabel(text, group);
+    BlackText(l);
+    return l;
 }
 
 QComboBox* combo(QWidget* parent, const std::vector<Choice>& choices, int selected,
@@ -80,37 +81,37 @@ SetupDialog::SetupDialog(tv::AppSettings& s, ui::Ui& theUi,
             auto* e = new QLineEdit(s_.*d.member, g);
             e->setMaxLength(d.maxLength);
             e->setAccessibleName(QString::fromLatin1(d.caption));
-            form->addRow(QString::fromLatin1(d.caption), e);
+            form->addRow(caption(QString::fromLatin1(d.caption), g), e);
             edits_[d.id] = e;
         }
     };
-    QGroupBox* strings = group(this, "Modem Strings");
+    QGroupBox* strings = BlueGroup(this, "Modem Strings");
     addEdits(strings, 0, 3);
     layout->addWidget(strings);
-    QGroupBox* affixes = group(this, "Dial Prefix and Suffix");
+    QGroupBox* affixes = BlueGroup(this, "Dial Prefix and Suffix");
     addEdits(affixes, 3, 8);
     layout->addWidget(affixes);
 
-    QGroupBox* port = group(this, "Communication Port");
+    QGroupBox* port = BlueGroup(this, "Communication Port");
     auto* portForm = new QFormLayout(port);
     const auto ports = PortChoices(s_.Port, devices);
     lists_[kSetupPortList] = combo(port, ports, IndexOfValue(ports, s_.Port), "Com Port No.");
-    portForm->addRow(QStringLiteral("Com Port No."), lists_[kSetupPortList]);
+    portForm->addRow(caption(QStringLiteral("Com Port No."), port), lists_[kSetupPortList]);
     const auto speeds = SpeedChoices(s_.Baud);
     lists_[kSetupSpeedList] = combo(port, speeds, IndexOfValue(speeds, s_.Baud), "Baud Rate");
-    portForm->addRow(QStringLiteral("Baud Rate"), lists_[kSetupSpeedList]);
+    portForm->addRow(caption(QStringLiteral("Baud Rate"), port), lists_[kSetupSpeedList]);
     layout->addWidget(port);
 
-    QGroupBox* clip = group(this, "Clipboard dial setting");
+    QGroupBox* clip = BlueGroup(this, "Clipboard dial setting");
     auto* clipForm = new QFormLayout(clip);
     const auto prefixes = indexChoices(kClipPrefixes, 4);
     const auto suffixes = indexChoices(kClipSuffixes, 3);
     lists_[kSetupClipPrefixList] = combo(
         clip, prefixes, IndexOfValue(prefixes, QString::number(s_.ClipPrefix)), "Dial Prefix");
-    clipForm->addRow(QStringLiteral("Dial Prefix"), lists_[kSetupClipPrefixList]);
+    clipForm->addRow(caption(QStringLiteral("Dial Prefix"), clip), lists_[kSetupClipPrefixList]);
     lists_[kSetupClipSuffixList] = combo(
         clip, suffixes, IndexOfValue(suffixes, QString::number(s_.ClipSuffix)), "Dial suffix");
-    clipForm->addRow(QStringLiteral("Dial suffix"), lists_[kSetupClipSuffixList]);
+    clipForm->addRow(caption(QStringLiteral("Dial suffix"), clip), lists_[kSetupClipSuffixList]);
     layout->addWidget(clip);
 
     auto* buttons = new QHBoxLayout;

@@ -23,8 +23,6 @@ inline constexpr int kSetupPortList = 103;
 inline constexpr int kSetupSpeedList = 110;
 inline constexpr int kSetupClipPrefixList = 147;
 inline constexpr int kSetupClipSuffixList = 148;
-inline constexpr char kSettingsNotWrittenText[] =
-    "The settings could not be written to TVPX.INI!\nThey stay as they were.";
 
 class SetupDialog : public listview::FramedDialog {
   public:
