@@ -363,6 +363,11 @@ int MdxFile::markUpdate(std::string& error) {
 }
 
 int MdxFile::finishUpdate(uint32_t tableCount, std::string& error) {
+    if (firstFree_ != 0) {
+        if (int rc = shrink(error)) {
+            return rc;  // the mark stays set: the index is rebuilt
+        }
+    }
     ++counter_;
     mark_ = false;
     recCount_ = tableCount;

@@ -121,6 +121,9 @@ class MdxFile {
     /// tree): 0, or e4index with `error` set when it names a page in use or outside the file
     /// or runs in a circle (the index then needs a rebuild). Done at open and by checks.
     int checkFreeList(std::string& error);
+    /// Moves tree pages from the end of the file into free pages and cuts the file, while
+    /// pages are free (and each page's parent is found within bounds). Part of a change.
+    int shrink(std::string& error);
     /// Writes a tag's root pointer into its tag header.
     int writeRoot(const Tag4& t, std::string& error);
     uint32_t units() const { return units_; }
@@ -131,6 +134,10 @@ class MdxFile {
     int writeAll(const std::string& tableName, const std::vector<TagDef>& defs,
                  RecordSource& source, uint32_t counter, std::string& error);
     int writeState(std::string& error);
+    /// Where the pointer to tree page `unit` is: `owner` null when not found; `parent` 0 when
+    /// it is owner's root, else the branch page and entry `index` there.
+    int findPointerTo(uint32_t unit, uint32_t& parent, uint32_t& index, Tag4*& owner,
+                      std::string& error);
 
     std::string path_;
     int fd_ = -1;

@@ -184,22 +184,28 @@ TEST(IndexFill, DeletesChangesAndPacksKeepTheIndexRightAndCompact) {
         d = db::D4OPEN(c4, dbf);
         ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
     }
-    // The pages the deletes gave up take the appends that follow: as many records again
-    // leave the index no larger than the bound.
+    // Pages the deletes emptied leave the file: the thinned index is no larger than the bound.
+    ASSERT_EQ(db::D4CLOSE(d), 0);
+    EXPECT_LE(sizeAgainstAFreshBuild(dbf, tv::ContactTags()), 1.3);
+
+    // Appends and deletes mixed, then a pack.
+    d = db::D4OPEN(c4, dbf);
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
     for (long i = 0; i < records; ++i) {
         ASSERT_EQ(appendListedContact(d, rng), 0) << db::E4TEXT(c4);
+        if (i % 3 == 0) {
+            ASSERT_EQ(db::D4GO(d, 1 + long(rng.below(unsigned(records + i)))), 0);
+            db::D4DELETE(d);
+            ASSERT_EQ(db::D4FLUSH(d), 0) << db::E4TEXT(c4);
+        }
     }
     ASSERT_EQ(db::D4CLOSE(d), 0);
-    expectEqualToAFreshBuild(dbf, "after appends into freed pages");
+    expectEqualToAFreshBuild(dbf, "after appends and deletes");
     EXPECT_LE(sizeAgainstAFreshBuild(dbf, tv::ContactTags()), 1.3);
 
     c4.exclusive = 1;
     d = db::D4OPEN(c4, dbf);
     ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
-    for (long r = 1; r <= 2 * records; r += 3) {
-        ASSERT_EQ(db::D4GO(d, r), 0);
-        db::D4DELETE(d);
-    }
     ASSERT_EQ(db::D4PACK(d), 0) << db::E4TEXT(c4);
     ASSERT_EQ(db::D4CLOSE(d), 0);
     expectEqualToAFreshBuild(dbf, "after a pack");
