@@ -210,7 +210,9 @@ int CallListing::read(std::size_t visits, std::size_t listLimit) {
             readCall(d, c);
             totals_.add(c.connect);
             calls_.push_back(std::move(c));
-            ++listed;
+            // A full piece stops on its last call: the next piece finds its place by key.
+            if (++listed == listLimit)
+                break;
         }
         rc = db::D4SKIP(d, 1);
     }
