@@ -59,7 +59,7 @@ struct CallLogPrintTest : testing::Test {
         c.toTextFile = true;
         c.selection = selection;
         c.copies = copies;
-        ui.prints.push_back({c, {}, {}});
+        ui.prints.push_back({c, {}, {}, {}});
         for (QPushButton* b : d.findChildren<QPushButton*>())
             if (b->property("controlId").toInt() == logctl::Print)
                 QTest::mouseClick(b, Qt::LeftButton);

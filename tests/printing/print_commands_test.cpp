@@ -99,7 +99,7 @@ class PrintCommandsTest : public ::testing::Test {
         c.accepted = true;
         c.selection = selection;
         c.toTextFile = pdf.isEmpty();
-        ui_.prints.push_back({c, pdf, {}});
+        ui_.prints.push_back({c, pdf, {}, {}});
     }
     // The entry names of TV_LIST.TXT, in order.
     std::vector<std::string> PrintedNames() {

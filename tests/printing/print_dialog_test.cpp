@@ -61,7 +61,7 @@ struct PrintDialogTest : testing::Test {
     }
     void Answer(ui::PrintChoice c, const QString& pdf = {}) {
         c.accepted = true;
-        ui.prints.push_back({c, pdf, {}});
+        ui.prints.push_back({c, pdf, {}, {}});
     }
     QString Pdf(const char* name) const { return QString::fromStdString((dir / name).string()); }
     std::size_t FilesHere() const {
@@ -184,14 +184,30 @@ TEST_F(PrintDialogTest, PrinterSetupWithoutAnInstalledPrinterSaysSo) {
     EXPECT_EQ(ui.boxes[0].text, "Cannot create printer DEVICE CONTENT!");
 }
 
-TEST_F(PrintDialogTest, TheNextDialogStartsWithThePrinterOfTheLast) {
-    ui.prints.push_back({{}, {}, QStringLiteral("Office")});  // Cancel after choosing
+TEST_F(PrintDialogTest, TheNextDialogStartsWithThePageSetupOfTheLast) {
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                         QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    testenv::PrintAnswer cancelled;  // page setup changed, then Cancel
+    cancelled.pageLayout = a5;
+    ui.prints.push_back(cancelled);
     EXPECT_EQ(kCancelled,
               PrintPhoneListCommand(nullptr, choice, ListLayout::NamesAndNumbers, order, &one));
-    EXPECT_EQ(kCancelled,
+    ui::PrintChoice c;
+    c.toTextFile = true;
+    Answer(c);
+    EXPECT_EQ(kPrinted,
               PrintPhoneListCommand(nullptr, choice, ListLayout::NamesAndNumbers, order, &one));
-    ASSERT_EQ(ui.printDialogPrinters.size(), 2u);
-    EXPECT_EQ(ui.printDialogPrinters[1], choice.printerName);
+    ASSERT_EQ(ui.printDialogLayouts.size(), 2u);
+    EXPECT_NE(ui.printDialogLayouts[0].pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(ui.printDialogLayouts[1].pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(ui.printDialogLayouts[1].orientation(), QPageLayout::Landscape);
+
+    // The page setup is what a PDF then prints on: A5 landscape, 595 x 420 points.
+    Answer({}, Pdf("a5.pdf"));
+    EXPECT_EQ(kPrinted,
+              PrintPhoneListCommand(nullptr, choice, ListLayout::NamesAndNumbers, order, &one));
+    EXPECT_TRUE(
+        Tool(QStringLiteral("pdfinfo"), {Pdf("a5.pdf")}).contains(QStringLiteral("595 x 420")));
 }
 
 // The progress dialog on a real job: its texts, Cancel between pages, Escape, no close.

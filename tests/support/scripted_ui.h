@@ -31,6 +31,7 @@ struct PrintAnswer {
     ui::PrintChoice choice;
     QString pdfPath;
     QString printerName;
+    std::optional<QPageLayout> pageLayout;  // the page setup chosen in the dialog
 };
 
 class ScriptedUi : public ui::Ui {
@@ -42,11 +43,12 @@ class ScriptedUi : public ui::Ui {
     std::vector<ui::Cursor> cursors;
     std::vector<HelpRequest> helps;  // every help request, in order
     int beeps = 0;
-    std::deque<PrintAnswer> prints;            // next answers of print dialogs
-    std::deque<QString> setups;                // next printer setup answers ("": Cancel)
-    std::deque<std::optional<QFont>> fonts;    // next font dialog answers (none: Cancel)
-    std::vector<QString> printDialogPrinters;  // the printer each print dialog started with
-    std::vector<QFont> fontRequests;           // the font each font dialog started with
+    std::deque<PrintAnswer> prints;               // next answers of print dialogs
+    std::deque<QString> setups;                   // next printer setup answers ("": Cancel)
+    std::deque<std::optional<QFont>> fonts;       // next font dialog answers (none: Cancel)
+    std::vector<QString> printDialogPrinters;     // the printer each print dialog started with
+    std::vector<QPageLayout> printDialogLayouts;  // and its page setup
+    std::vector<QFont> fontRequests;              // the font each font dialog started with
     int printerSetups = 0;
 
     int messageBox(QWidget*, const QString& text, const QString& caption, unsigned flags) override {
@@ -76,12 +78,15 @@ class ScriptedUi : public ui::Ui {
 
     ui::PrintChoice printDialog(QWidget*, QPrinter& printer) override {
         printDialogPrinters.push_back(printer.printerName());
+        printDialogLayouts.push_back(printer.pageLayout());
         if (prints.empty())
             return {};
         PrintAnswer a = prints.front();
         prints.pop_front();
         if (!a.printerName.isEmpty())
             printer.setPrinterName(a.printerName);
+        if (a.pageLayout)
+            printer.setPageLayout(*a.pageLayout);
         if (!a.pdfPath.isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(a.pdfPath);
