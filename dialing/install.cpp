@@ -69,8 +69,14 @@ std::optional<dialing::CallPlan> Dialing::recordCall(QWidget* owner) {
         StringBox(owner, 12, res::kCaptionInformation, ui::MB_OK | ui::MB_ICONINFORMATION);
         return std::nullopt;
     }
-    if (ReadContact(recno) != 0)
+    if (const int rc = ReadContact(recno)) {
+        app_.ui().messageBox(owner,
+                             QStringLiteral("The contact could not be read, so it is not "
+                                            "dialled (error %1).")
+                                 .arg(rc),
+                             res::LoadString(res::kCaptionError), ui::MB_OK | ui::MB_ICONSTOP);
         return std::nullopt;
+    }
     QByteArray note;
     (void)ReadNote(recno, note);  // unreadable: string 39 was shown, the call goes on without
     const FileViewState& v = app_.contactFile.view;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include "core/command_ids.h"
 #include "dialing/dial_box.h"
 #include "dialing/manual_dial_dialog.h"
+#include "dialing/no_number_dialog.h"
 #include "listview/create_main_children.h"
 #include "platform/profile.h"
 #include "tests/core/contact_fixture.h"
@@ -310,4 +312,40 @@ TEST_F(ProgramDialTest, DialWithNoRowSelectedOpensNoBox) {
     EXPECT_EQ(user.run(), 0);
     EXPECT_EQ(shown, S("No Record Selected"));
     EXPECT_TRUE(modem.commands().isEmpty());
+}
+
+TEST_F(ProgramDialTest, AContactWithoutTheChosenNumberAsksForAnother) {
+    testenv::ModemProcess modem({S("--echo"), S("0")});
+    ASSERT_TRUE(modem.started());
+    settings(modem);
+    User user;
+    user.then("the list", &User::listReady, [] {
+        tv::MainWindow* w = User::mainWindow();
+        w->WNDPROC(cmd::NumberResidence);     // F6: Babbage has no residence number
+        w->children().listOps->selectRow(0);  // Babbage
+        QTimer::singleShot(0, [] {
+            auto* d = dynamic_cast<dialing::NoNumberDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_FALSE(d->box(1021)->isEnabled());
+            d->box(1019)->click();  // the business number instead
+            d->okButton()->click();
+        });
+        w->WNDPROC(cmd::Dial, cmd::DialFromWindow);
+    });
+    user.then(
+        "the call",
+        [&] { return User::dialBox() && modem.commands().contains(S("ATDT555 99 99")); },
+        [] {
+            EXPECT_EQ(User::dialBox()->callerText()->text(), S("Charles Babbage\n\n555 99 99"));
+            User::dialBox()->DIALBOXWNDPROC(dialing::kPickUpButton);
+            // A replaced number gets no clock.
+            EXPECT_EQ(User::dialBox()->statusLine()->text(), S("Dialing..."));
+            User::dialBox()->DIALBOXWNDPROC(dialing::kSaveExitButton);
+            User::mainWindow()->close();
+        });
+    EXPECT_EQ(user.run(), 0);
+    const auto logged = LoggedCalls();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(Field(logged[0], "CALL_PHONE"), S("555 99 99"));
+    EXPECT_EQ(Field(logged[0], "CALL_CONTI"), QString());
 }
