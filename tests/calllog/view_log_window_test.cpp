@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "app/menu_bar.h"
 #include "calllog/log_controls.h"
 #include "calllog/log_date_dialog.h"
 #include "calllog/log_dialog.h"
@@ -134,7 +135,12 @@ TEST(ViewLogWindow, AUserWorksThroughTheSharedLog) {
         QTest::mouseClick(Button(d, logctl::Ok), Qt::LeftButton);
         walked = true;
     });
-    ASSERT_TRUE(window.WNDPROC(cmd::ViewLog));
+    // The menu item, as the user picks it.
+    QAction* item = window.menus().action(cmd::ViewLog);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("&View Log..."));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
     EXPECT_TRUE(walked);
     EXPECT_EQ(TopLevel<tv::LogDialog>(), nullptr);
 }
