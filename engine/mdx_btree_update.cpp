@@ -290,11 +290,9 @@ int Tag4::overflow(size_t level, Node& n, uint32_t insertedAt, std::string& erro
     if (leftEdge || rightEdge) {
         return splitInto(level, q, i, n, edgeCut, error);
     }
-    // The page up to the new entry is one group (keys that arrive in record order): the
-    // group's later entries follow the new one, so the page is cut right after it and the
-    // part before fills up with them (see intoPrevious).
-    // (A new first entry looks at the page before: when that one is all the group, the
-    // new page starts with the new entry.)
+    // The page up to the new entry is one group (for a new first entry: the page before
+    // is): the group's later entries follow the new one, so the page is cut right after it
+    // and the part before fills up with them (see intoPrevious).
     const char* groupStart = insertedAt > 0 ? n.at(0) : (hasL ? l.at(0) : nullptr);
     if (groupStart && std::memcmp(keyIn(groupStart), keyIn(n.at(insertedAt)), groupLen_) == 0) {
         const uint32_t cut = insertedAt > 0 ? std::clamp(insertedAt + 1, lo, k - lo) : lo;
