@@ -1,5 +1,7 @@
 #include "dialing/dial_session.h"
 
+#include <utility>
+
 #include "calllog/call_log.h"
 #include "calllog/log_messages.h"
 #include "dialing/dial_command.h"
@@ -77,7 +79,7 @@ void DialSession::closeAtExit() {
 
 // ---- timers ----
 
-QTimer& DialSession::timer(int id) {
+const QTimer& DialSession::timer(int id) const {
     switch (id) {
         case TIMER_POLL:
             return poll_;
@@ -90,6 +92,10 @@ QTimer& DialSession::timer(int id) {
     }
 }
 
+QTimer& DialSession::timer(int id) {
+    return const_cast<QTimer&>(std::as_const(*this).timer(id));
+}
+
 void DialSession::startTimer(int id) {
     timer(id).start();
 }
@@ -99,7 +105,7 @@ void DialSession::killTimer(int id) {
 }
 
 bool DialSession::timerRunning(int id) const {
-    return const_cast<DialSession*>(this)->timer(id).isActive();
+    return timer(id).isActive();
 }
 
 // ---- the box ----

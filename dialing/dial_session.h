@@ -145,6 +145,7 @@ class DialSession : public QObject {
 
   private:
     QTimer& timer(int id);
+    const QTimer& timer(int id) const;
     void startTimer(int id);
     void killTimer(int id);
     void changed(int focus = -1);
