@@ -87,6 +87,12 @@ TEST(ViewLogWindow, AUserWorksThroughTheSharedLog) {
         EXPECT_EQ(d->noteBox()->toPlainText(), QStringLiteral("long call"));
         EXPECT_EQ(Report(*d)[2], QStringLiteral("Connect Time For Selected record:  1:02:03"));
         EXPECT_EQ(Report(*d)[3], QStringLiteral("Total Connect Time For Listed Calls:   2:15:17"));
+        // F1 opens the viewer's help topic, as its Help button does.
+        QTest::keyClick(d->list(), Qt::Key_F1);
+        QTest::mouseClick(Button(d, logctl::Help), Qt::LeftButton);
+        ASSERT_EQ(ui.helps.size(), 2u);
+        for (const testenv::HelpRequest& h : ui.helps)
+            EXPECT_EQ(h.context, 2415);
 
         // View: the period 01/06 to 01/12 and the name smith, through LOGDATE's own buttons.
         QTimer::singleShot(0, [&] {
