@@ -2,7 +2,9 @@
 // listed calls newest first and the running total, Selection, and the query's calls only.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -53,13 +55,13 @@ struct CallLogPrintTest : testing::Test {
         d->show();
         return d;
     }
-    void Print(tv::LogDialog& d, bool selection, int copies = 1) {
+    void Print(tv::LogDialog& d, bool selection, int copies = 1, const QString& pdf = {}) {
         ui::PrintChoice c;
         c.accepted = true;
-        c.toTextFile = true;
+        c.toTextFile = pdf.isEmpty();
         c.selection = selection;
         c.copies = copies;
-        ui.prints.push_back({c, {}, {}, {}});
+        ui.prints.push_back({c, pdf, {}, {}});
         for (QPushButton* b : d.findChildren<QPushButton*>())
             if (b->property("controlId").toInt() == logctl::Print)
                 QTest::mouseClick(b, Qt::LeftButton);
@@ -101,4 +103,21 @@ TEST_F(CallLogPrintTest, SelectionPrintsTheSelectedCallOnly) {
     EXPECT_EQ(ReadAll(dir / "TV_LIST.TXT"),
               "     Telvora Call Log Page 1 of 1\n"
               " 01/10/2026  11:00:00  Clark,FClark  Connect Time: 1:02:03\n");
+}
+
+TEST_F(CallLogPrintTest, ReportToPdf) {
+    auto d = Viewer();
+    const QString pdf = QString::fromStdString((dir / "calls.pdf").string());
+    Print(*d, false, 1, pdf);
+    EXPECT_TRUE(ui.boxes.empty());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    EXPECT_TRUE(text.contains(QStringLiteral("Telvora Call Log Page 1 of 1")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("01/12/2026 08:30:00 Evans,FEvans Connect Time: 59:59")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Dunn,FDunn Connect Time: Not Recorded")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total Connect Time For Listed Calls: 2:15:17")));
 }
