@@ -262,12 +262,14 @@ void DialSession::sendInitString() {
     awaitingInitReply_ = true;
     link_.flush();
     pending_.clear();
-    reportLink(link_.write(ansi::Encode(settings_.ModemInit) + '\r'));
+    echo_ = ansi::Encode(settings_.ModemInit);
+    reportLink(link_.write(echo_ + '\r'));
 }
 
 void DialSession::sendDialCommand() {
     // Written whole: a command cut short would run together with the next one.
     reportLink(link_.write(dialCommand_));
+    echo_ = dialCommand_.chopped(1);
     awaitingInitReply_ = false;
     awaitingDialReply_ = true;
 }
@@ -356,7 +358,15 @@ void DialSession::pollTick() {
 void DialSession::handleReply(const QByteArray& raw) {
     if (raw.isEmpty())
         return;
-    const QByteArray text = StripLineEnds(raw);
+    QByteArray text = StripLineEnds(raw);
+    // A modem that echoes sends the command line back before its reply: the echo is no
+    // reply (taken as one, it hid the BUSY or ERROR behind it).
+    if (!echo_.isEmpty() && text.startsWith(echo_)) {
+        text = text.mid(echo_.size());
+        echo_.clear();
+        if (text.isEmpty())
+            return;  // the reply is still to come
+    }
     if (awaitingDialReply_) {
         if (text.isEmpty())
             return;  // only line ends: the reply itself is still to come

@@ -188,6 +188,7 @@ class DialSession : public QObject {
     int clockSeconds_ = 0, clockMinutes_ = 0, clockHours_ = 0;
     QString connectTimeText_;
     QByteArray pending_;   // the start of a reply whose end has not come yet
+    QByteArray echo_;      // the line last written, until an echoing modem sent it back
     bool ending_ = false;  // Save / Exit is running
 };
 

@@ -417,3 +417,46 @@ TEST_F(SessionTest, TheLineIsSetAtEveryOpen) {
         session->saveExit();
     }
 }
+
+TEST_F(SessionTest, AnEchoingModemsEchoIsNoReply) {
+    // Without E0 the modem sends every command line back before its answer.
+    struct Case {
+        const char* init;
+        const char* dial;
+        bool ends;  // BUSY without redial: logged and closed
+    } cases[] = {{"ATV1", "BUSY", true}, {"ATV1", "OK", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dial);
+        SetUp();
+        modem = std::make_unique<testenv::ModemProcess>(QStringList{S("--dial"), S(c.dial)});
+        ASSERT_TRUE(modem->started());
+        settings.Port = modem->device();
+        settings.ModemInit = S(c.init);
+        session = std::make_unique<DialSession>(settings, ui);
+        session->start(call());
+        ASSERT_TRUE(modemGot(1));
+        testenv::WaitUntil([&] { return modemGot(2) || !session->awaitingInitReply(); }, 3000);
+        for (int tick = 0; tick < 4 && session->box().open && !session->box().pickUpEnabled;
+             ++tick) {
+            testenv::WaitUntil([&] { return session->link().port().bytesAvailable() > 0; }, 1500);
+            session->pollTick();
+        }
+        ASSERT_TRUE(modemGot(2));
+        EXPECT_EQ(modem->commands()[1], S("ATDT555"));
+        EXPECT_EQ(session->box().open, !c.ends);
+        EXPECT_EQ(dialtest::LoggedCalls().size(), c.ends ? 1u : 0u);
+        EXPECT_TRUE(ui.boxes.empty());
+        session.reset();
+    }
+    ui.boxes.clear();
+    modem = std::make_unique<testenv::ModemProcess>(QStringList{S("--init"), S("ERROR")});
+    settings.Port = modem->device();
+    session = std::make_unique<DialSession>(settings, ui);
+    session->start(call());
+    ASSERT_TRUE(modemGot(1));
+    pollWhenReplied();
+    if (ui.boxes.empty())
+        pollWhenReplied();  // the echo came alone
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].caption, S("Modem Error \"MODEMTALK\""));
+}

@@ -37,8 +37,8 @@ void SessionTest::SetUp() {
 }
 
 void SessionTest::startModem(const QStringList& args, const QString& init) {
-    // Without echo from the start, as a modem left at E0 by its last use: an echoed init
-    // line could arrive apart from its OK and be taken for the init's reply.
+    // Without echo from the start, as a modem left at E0 by its last use, so every answer
+    // comes in one piece and one poll takes it (AnEchoingModemsEchoIsNoReply has the echo).
     modem = std::make_unique<testenv::ModemProcess>(
         QStringList{QStringLiteral("--echo"), QStringLiteral("0")} + args);
     ASSERT_TRUE(modem->started());
