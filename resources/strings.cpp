@@ -24,6 +24,8 @@ const std::map<int, const char*>& table() {
          "This action will permanently remove all deleted records from the data base \nand "
          "dependant upon data base size and computer speed etc. will tie up your \ncomputer a "
          "while  \" 486-66 and 50,000 records approx. 10 minutes \"."},
+        {18, "Unable to display all matches\nNarrow search spec."},
+        {19, "Unable to display all deleted records."},
         {21, "I Need a Number to dial!"},
         {22,
          "Record locked by other user.\nYou will not be able to edit record.\nonly view "

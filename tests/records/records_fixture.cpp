@@ -80,11 +80,88 @@ bool RecordsTest::open(const std::filesystem::path& p) {
     return tv::OpenContactFile(true);
 }
 
+bool RecordsTest::reopen(const std::filesystem::path& p) {
+    tv::ShutdownContactFile();
+    tv::EngineInit();
+    return open(p);
+}
+
 std::vector<QString> RecordsTest::boxTexts() const {
     std::vector<QString> out;
     for (const ShownBox& b : ui.boxes)
         out.push_back(b.text);
     return out;
+}
+
+}  // namespace testenv
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testenv {
+
+RecordsPeer::RecordsPeer(const std::filesystem::path& path) {
+    int toPeer[2], fromPeer[2];
+    if (::pipe2(toPeer, O_CLOEXEC) != 0 || ::pipe2(fromPeer, O_CLOEXEC) != 0)
+        return;
+    const std::string exe = buildPath("records_peer").string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(toPeer[0], 0);
+        ::dup2(fromPeer[1], 1);
+        ::execl(exe.c_str(), exe.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(toPeer[0]);
+    ::close(fromPeer[1]);
+    in_ = toPeer[1];
+    out_ = fromPeer[0];
+    ready_ = readLine() == "ready";
+}
+
+RecordsPeer::~RecordsPeer() {
+    if (in_ >= 0)
+        ::close(in_);
+    if (pid_ > 0) {
+        int status = 0;
+        for (int i = 0; i < 500 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
+            ::usleep(10000);
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+    if (out_ >= 0)
+        ::close(out_);
+}
+
+std::string RecordsPeer::readLine() {
+    for (;;) {
+        const auto nl = buffer_.find('\n');
+        if (nl != std::string::npos) {
+            std::string line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return line;
+        }
+        pollfd p{out_, POLLIN, 0};
+        if (out_ < 0 || ::poll(&p, 1, 20000) <= 0)
+            return {};  // a peer that hangs fails the test instead of hanging it
+        char buf[512];
+        const ssize_t n = ::read(out_, buf, sizeof buf);
+        if (n <= 0)
+            return {};
+        buffer_.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+std::string RecordsPeer::ask(const std::string& line) {
+    const std::string l = line + "\n";
+    if (in_ < 0 || ::write(in_, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+        return {};
+    return readLine();
 }
 
 }  // namespace testenv

@@ -37,11 +37,39 @@ class RecordsTest : public ::testing::Test {
     std::filesystem::path file(const std::string& name) const { return dir_ / name; }
     /// Opens `p` shared as the program does. True when it is open.
     bool open(const std::filesystem::path& p);
+    /// Closes the open file and opens `p` instead.
+    bool reopen(const std::filesystem::path& p);
     /// The texts of the message boxes shown so far.
     std::vector<QString> boxTexts() const;
 
   private:
     std::filesystem::path dir_;
+};
+
+}  // namespace testenv
+
+namespace testenv {
+
+/// records_peer on a file: a second process that holds locks and writes records.
+class RecordsPeer {
+  public:
+    /// Starts the peer on `path` and waits for it to be ready.
+    explicit RecordsPeer(const std::filesystem::path& path);
+    ~RecordsPeer();
+    RecordsPeer(const RecordsPeer&) = delete;
+    RecordsPeer& operator=(const RecordsPeer&) = delete;
+
+    /// Sends one command line and returns the peer's answer line ("" when it ended).
+    std::string ask(const std::string& line);
+    bool ready() const { return ready_; }
+
+  private:
+    int pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+    bool ready_ = false;
+    std::string readLine();
 };
 
 }  // namespace testenv

@@ -1,0 +1,33 @@
+#pragma once
+// "Record Information": every field of one contact under the user's captions, where the
+// record lies (number, total, data file, its mount, the file's mode) and a few facts about
+// the running system. Read-only.
+
+#include "listview/framed_dialog.h"
+
+class QLabel;
+
+namespace tv {
+class App;
+}
+
+namespace records {
+
+inline constexpr int kInfoPlace = 1009;
+inline constexpr int kInfoCaptions = 1015;
+inline constexpr int kInfoValues = 1003;
+inline constexpr int kInfoSystem = 1014;
+inline constexpr int kInfoMemory = 1016;
+
+class RecordInfoDialog : public listview::FramedDialog {
+  public:
+    /// Shows record `recno` of `app`'s contact file (read into App::contactRecord).
+    RecordInfoDialog(tv::App& app, long recno, QWidget* owner);
+
+    QLabel* label(int control) const;
+};
+
+/// Runs the dialog for record `recno` (modal). 1 for OK, 0 otherwise.
+int ShowRecordInformation(tv::App& app, QWidget* owner, long recno);
+
+}  // namespace records
