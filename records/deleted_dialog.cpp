@@ -38,7 +38,7 @@ DeletedDialog::DeletedDialog(tv::App& app, tv::RecordListOps* list, QWidget* own
     rows_ = new ResultList(this);
     rows_->setObjectName(QStringLiteral("list%1").arg(kDeletedList));
     rows_->setAccessibleName(QStringLiteral("Deleted records"));
-    rows_->setMinimumSize(360, 180);
+    rows_->setMinimumSize(rows_->tabStopPixels(3) + 40, 180);
     grid->addWidget(rows_, 1, 0, 1, 2);
     selectAll_ = new QCheckBox(QStringLiteral("Select All"), this);
     selectAll_->setObjectName(QStringLiteral("check%1").arg(kDeletedSelectAll));

@@ -24,16 +24,40 @@ KeywordMatcher::KeywordMatcher(const QByteArray& keyword, bool ignoreCase)
 }
 
 bool KeywordMatcher::matches(const char* text, std::size_t length) {
-    if (keyword_.isEmpty() || length < std::size_t(keyword_.size()))
+    const auto k = static_cast<std::size_t>(keyword_.size());
+    if (k == 0 || length < k)
         return false;
-    if (ignoreCase_) {
-        folded_.resize(length);
-        char* out = folded_.data();
-        for (std::size_t i = 0; i < length; ++i)
-            out[i] = foldAscii(text[i]);
-        text = out;
+    const char* key = keyword_.constData();
+    if (!ignoreCase_)
+        return ::memmem(text, length, key, k) != nullptr;
+    // Candidates are where the keyword's first letter stands in either case (memchr is the
+    // fastest scan the C library has); each is then compared folded.
+    const char first = key[0];
+    const char other = first >= 'a' && first <= 'z' ? static_cast<char>(first - 0x20) : first;
+    const char* end = text + length - k + 1;  // a match starts before this
+    auto fits = [&](const char* at) {
+        for (std::size_t i = 1; i < k; ++i)
+            if (foldAscii(at[i]) != key[i])
+                return false;
+        return true;
+    };
+    const char* lo = static_cast<const char*>(std::memchr(text, first, std::size_t(end - text)));
+    const char* up = other == first
+                         ? nullptr
+                         : static_cast<const char*>(std::memchr(text, other, std::size_t(end - text)));
+    while (lo || up) {
+        const bool takeLo = lo && (!up || lo < up);
+        const char* at = takeLo ? lo : up;
+        if (fits(at))
+            return true;
+        const char* from = at + 1;
+        const auto left = std::size_t(end - from);
+        if (takeLo)
+            lo = left ? static_cast<const char*>(std::memchr(from, first, left)) : nullptr;
+        else
+            up = left ? static_cast<const char*>(std::memchr(from, other, left)) : nullptr;
     }
-    return ::memmem(text, length, keyword_.constData(), std::size_t(keyword_.size())) != nullptr;
+    return false;
 }
 
 RecordText::RecordText(db::Data4* data) : data_(data) {

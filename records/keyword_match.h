@@ -25,9 +25,8 @@ class KeywordMatcher {
     bool matches(const char* text, std::size_t length);
 
   private:
-    QByteArray keyword_;
+    QByteArray keyword_;  // folded when case is ignored
     bool ignoreCase_;
-    std::vector<char> folded_;  // reused: the folded text
 };
 
 /// Where the searched text of a table's record lies in its record buffer: the runs of

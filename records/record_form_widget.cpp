@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,7 +89,14 @@ RecordFormWidget::RecordFormWidget(tv::App& app, QWidget* dialog) : QObject(dial
         labels[c.control] = makeLabel(LabelText(s, c.field, c.labelText), c.label, group_);
     }
     // Labels stand in the even columns (0, 2, 4 of six), each box to the right of its label.
+    // Boxes of the first column get room for about 22 characters, the narrow ones beside
+    // them for 12, so a name or a number is seen whole while typing.
+    const int charWidth = QFontMetrics(group_->font()).averageCharWidth();
     for (const Place& p : kPlaces) {
+        if (choices_.count(p.control))
+            inputs[p.control]->setMinimumWidth(inputs[p.control]->sizeHint().width());
+        else if (p.span == 1)
+            inputs[p.control]->setMinimumWidth(charWidth * (p.column == 0 ? 22 : 12));
         labels[p.control]->setBuddy(inputs[p.control]);
         grid->addWidget(labels[p.control], p.row, p.column, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(inputs[p.control], p.row, p.column + 1, 1, p.span);

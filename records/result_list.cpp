@@ -34,17 +34,25 @@ class TabStopDelegate : public QStyledItemDelegate {
                                                    : o.palette.color(QPalette::Text));
         const int unit = quarterUnit(o.font);
         const QStringList parts = text.split(u'\t');
+        // As tabbed text is drawn: each part after a tab starts at the first tab stop right
+        // of where the text so far ends, so a long part pushes the next one on instead of
+        // being cut.
+        const QFontMetrics fm(o.font);
         const int origin = o.rect.left() + 2;
+        int x = origin;
         for (int i = 0; i < parts.size(); ++i) {
-            const int left = origin + (i == 0 ? 0 : kStops[std::min(i - 1, 3)] * unit / 4);
-            const bool last = i + 1 == parts.size() || i >= 4;
-            const int right = last ? o.rect.right() : origin + kStops[i] * unit / 4 - 4;
-            const QString t = last ? parts.mid(i).join(u' ') : parts[i];
-            const QRect r(left, o.rect.top(), std::max(0, right - left), o.rect.height());
-            p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        QFontMetrics(o.font).elidedText(t, Qt::ElideRight, r.width()));
-            if (last)
-                break;
+            if (i > 0) {
+                int next = 0;
+                for (int stop : kStops)
+                    if (origin + stop * unit / 4 > x) {
+                        next = origin + stop * unit / 4;
+                        break;
+                    }
+                x = next ? next : x + fm.horizontalAdvance(u' ') * 2;
+            }
+            p->drawText(QRect(x, o.rect.top(), o.rect.right() - x, o.rect.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts[i]);
+            x += fm.horizontalAdvance(parts[i]) + fm.horizontalAdvance(u' ');
         }
         p->restore();
     }

@@ -65,6 +65,8 @@ SearchDialog::SearchDialog(tv::App& app, tv::RecordListOps* list, QWidget* owner
     results_->setObjectName(QStringLiteral("list%1").arg(kResultList));
     results_->setAccessibleName(QStringLiteral("Matches"));
     results_->setMinimumHeight(150);
+    // Wide enough for the name, the company and the start of the phone number.
+    results_->setMinimumWidth(results_->tabStopPixels(3) + 40);
     grid->addWidget(results_, 3, 0, 1, 2);
     auto* selectAll = new QCheckBox(QStringLiteral("Select All"), this);
     selectAll->setObjectName(QStringLiteral("check%1").arg(kSelectAllCheck));

@@ -13,58 +13,118 @@ SearchScan::SearchScan(tv::ContactStore& store, const QByteArray& keyword,
       options_(options),
       matcher_(keyword, options.ignoreCase),
       text_(store.data()),
-      cursor_(std::make_unique<tv::OrderCursor>(store)) {}
+      memo_(store.data() ? db::D4FIELD(store.data(), "MEMO") : nullptr) {}
 
-SearchScan::~SearchScan() = default;
+SearchScan::~SearchScan() {
+    // A scan given up in its first pass puts the handle back where it stood.
+    if (next_ > 0 && !cursor_ && startRecno_ > 0 && store_.data())
+        (void)db::D4GO(store_.data(), startRecno_);
+}
 
 bool SearchScan::test() {
     if (text_.matches(matcher_))
         return true;
     if (!options_.includeNotes)
         return false;
-    const std::string note = cursor_->fieldText("MEMO");
-    return matcher_.matches(note.data(), note.size());
+    if (!memo_)
+        return false;
+    const char* note = db::F4MEMO_PTR(memo_);
+    // A note that cannot be read matches nothing; the error is not the search's to report.
+    const bool found = note && matcher_.matches(note, db::F4MEMO_LEN(memo_));
+    if (store_.code().errorCode != 0)
+        (void)store_.takeError();
+    return found;
+}
+
+SearchScan::State SearchScan::finish(State s, int rc) {
+    state_ = s;
+    result_ = rc;
+    return state_;
 }
 
 SearchScan::State SearchScan::step(int budget) {
     if (state_ != State::Running)
         return state_;
-    int rc = 0;
-    if (!started_) {
-        started_ = true;
-        rc = cursor_->first();
+    if (!store_.data())
+        return finish(State::Failed, db::e4parm);
+    budget = std::max(budget, 1);
+    return cursor_ ? orderStep(budget) : scanStep(budget);
+}
+
+SearchScan::State SearchScan::scanStep(int budget) {
+    db::Data4* d = store_.data();
+    if (next_ == 0) {
+        startRecno_ = db::D4EOF(d) || db::D4BOF(d) ? 0 : db::D4RECNO(d);
+        total_ = db::D4RECCOUNT(d);
+        hit_.assign(static_cast<std::size_t>(total_) + 1, 0);
+        next_ = 1;
     }
-    for (int n = 0; n < std::max(budget, 1); ++n) {
-        // The end of the order is known before a record is tested: past the last record
-        // there is nothing to match, not even for a keyword of blanks.
-        if (rc != 0 || !cursor_->onRecord()) {
-            if (rc == db::r4eof || rc == 0) {
-                state_ = State::Done;
-            } else {
-                state_ = State::Failed;
-                result_ = rc;
-            }
-            return state_;
+    // The end of the file is known before a record is tested: past the last record there
+    // is nothing to match, not even for a keyword of blanks.
+    for (int n = 0; n < budget && next_ <= total_; ++n, ++next_) {
+        const int rc = db::D4GO(d, next_);
+        if (rc != 0) {
+            (void)store_.takeError();
+            if (startRecno_ > 0)
+                (void)db::D4GO(d, startRecno_);
+            next_ = 0;
+            return finish(State::Failed, rc);
         }
-        if (test()) {
-            SearchMatch m;
-            m.recno = cursor_->recno();
-            tv::ContactRecord rec;
-            m.readable = cursor_->read(rec) == 0;
-            if (m.readable)
-                m.row = ResultRow(rec);
-            matches_.push_back(std::move(m));
-            if (options_.stopOnFirstMatch) {
-                state_ = State::Done;
-                return state_;
-            }
-            if (int(matches_.size()) >= kMaxMatches) {
-                state_ = State::Capped;
-                return state_;
-            }
-        }
-        rc = cursor_->next();
         ++passed_;
+        if (!db::D4DELETED(d) && test()) {
+            hit_[static_cast<std::size_t>(next_)] = 1;
+            ++hits_;
+        }
+    }
+    if (next_ <= total_)
+        return state_;
+    if (startRecno_ > 0)
+        (void)db::D4GO(d, startRecno_);
+    if (hits_ == 0)
+        return finish(State::Done);
+    // The second pass walks the sort order; it starts at the next step, so each record it
+    // tests is one it has just read.
+    cursor_ = std::make_unique<tv::OrderCursor>(store_);
+    return state_;
+}
+
+SearchScan::State SearchScan::orderStep(int budget) {
+    if (!ordering_) {
+        ordering_ = true;
+        const int rc = cursor_->first();
+        if (rc == db::r4eof)
+            return finish(State::Done);
+        if (rc != 0)
+            return finish(State::Failed, rc);
+    }
+    for (int n = 0; n < budget; ++n) {
+        if (!cursor_->onRecord())
+            return finish(State::Done);
+        const long r = cursor_->recno();
+        if (r >= 1 && r <= total_ && hit_[static_cast<std::size_t>(r)]) {
+            ++met_;
+            // Tested again: another user may have changed the record since the first pass.
+            if (test()) {
+                SearchMatch m;
+                m.recno = r;
+                tv::ContactRecord rec;
+                m.readable = cursor_->read(rec) == 0;
+                if (m.readable)
+                    m.row = ResultRow(rec);
+                matches_.push_back(std::move(m));
+                if (options_.stopOnFirstMatch)
+                    return finish(State::Done);
+                if (int(matches_.size()) >= kMaxMatches)
+                    return finish(State::Capped);
+            }
+            if (met_ == hits_)
+                return finish(State::Done);
+        }
+        const int rc = cursor_->next();
+        if (rc == db::r4eof)
+            return finish(State::Done);
+        if (rc != 0)
+            return finish(State::Failed, rc);
     }
     return state_;
 }

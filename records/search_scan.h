@@ -1,8 +1,14 @@
 #pragma once
-// The extended search without its dialog: it walks the current sort order from the top and
-// collects the records whose stored text (and, with "Include Notes", whose note) holds the
-// keyword, at most 100, or the first with "Stop on First Match". It runs in steps so the
-// dialog can keep the program responsive and stop it between two records.
+// The extended search without its dialog: it collects the records whose stored text (and,
+// with "Include Notes", whose note) holds the keyword, in the current sort order, at most
+// 100, or the first with "Stop on First Match". It runs in steps so the dialog can keep the
+// program responsive and stop it between two records.
+//
+// It works in two passes. The first reads every record in file order (one read each, the
+// cheapest way through a shared file) and notes the live records that match. When some
+// did, the second walks the sort order and lists the noted records as it meets them, each
+// tested again on the record as it reads now, until it has met them all or the list is
+// full. A keyword that no record holds (the usual outcome of a search) costs one pass.
 
 #include <QByteArray>
 #include <QString>
@@ -11,6 +17,9 @@
 
 #include "records/keyword_match.h"
 
+namespace db {
+class Field4;
+}
 namespace tv {
 class ContactStore;
 class OrderCursor;
@@ -58,20 +67,30 @@ class SearchScan {
     /// The engine's code when Failed, else 0.
     int result() const { return result_; }
     const std::vector<SearchMatch>& matches() const { return matches_; }
-    /// Records the search has moved past so far.
+    /// Records the first pass has read so far.
     unsigned long passed() const { return passed_; }
 
   private:
     bool test();
+    State scanStep(int budget);
+    State orderStep(int budget);
+    State finish(State s, int rc = 0);
 
     tv::ContactStore& store_;
     SearchOptions options_;
     KeywordMatcher matcher_;
     RecordText text_;
-    std::unique_ptr<tv::OrderCursor> cursor_;
+    db::Field4* memo_;  // the note's field, null when the table has none
+    std::unique_ptr<tv::OrderCursor> cursor_;  // the second pass
     std::vector<SearchMatch> matches_;
+    std::vector<char> hit_;    // by record number: matched in the first pass
+    unsigned long hits_ = 0;   // records noted in the first pass
+    unsigned long met_ = 0;    // noted records the second pass has met
+    long next_ = 0;            // the first pass's next record; 0 before it started
+    long total_ = 0;           // records in the file when the first pass started
+    long startRecno_ = 0;      // where the handle stood before the first pass
+    bool ordering_ = false;    // the second pass has read its first record
     unsigned long passed_ = 0;
-    bool started_ = false;
     State state_ = State::Running;
     int result_ = 0;
 };

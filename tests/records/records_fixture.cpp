@@ -103,11 +103,11 @@ std::vector<QString> RecordsTest::boxTexts() const {
 
 namespace testenv {
 
-RecordsPeer::RecordsPeer(const std::filesystem::path& path) {
+RecordsPeer::RecordsPeer(const std::filesystem::path& path, const std::string& program) {
     int toPeer[2], fromPeer[2];
     if (::pipe2(toPeer, O_CLOEXEC) != 0 || ::pipe2(fromPeer, O_CLOEXEC) != 0)
         return;
-    const std::string exe = buildPath("records_peer").string();
+    const std::string exe = buildPath(program).string();
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(toPeer[0], 0);

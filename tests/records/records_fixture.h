@@ -50,11 +50,13 @@ class RecordsTest : public ::testing::Test {
 
 namespace testenv {
 
-/// records_peer on a file: a second process that holds locks and writes records.
+/// A second process on a file: records_peer (holds locks, writes records) or second_copy
+/// (the program's window and list).
 class RecordsPeer {
   public:
-    /// Starts the peer on `path` and waits for it to be ready.
-    explicit RecordsPeer(const std::filesystem::path& path);
+    /// Starts the peer (`program` of the build tree) on `path` and waits for it to be ready.
+    explicit RecordsPeer(const std::filesystem::path& path,
+                         const std::string& program = "records_peer");
     ~RecordsPeer();
     RecordsPeer(const RecordsPeer&) = delete;
     RecordsPeer& operator=(const RecordsPeer&) = delete;

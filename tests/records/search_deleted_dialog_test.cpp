@@ -123,7 +123,7 @@ TEST_F(SearchDialogTest, AHundredAndFiftyMatchesListAHundredWithThePlusSign) {
         EXPECT_EQ(rows(d)->count(), 100);
         EXPECT_EQ(counterText(d, 112), "100 +");
         EXPECT_EQ(boxTexts().back(), res::LoadString(18));
-        EXPECT_EQ(counterText(d, 1028), "99");
+        EXPECT_EQ(counterText(d, 1028), "150");
         button(d, 2)->click();
     }));
 }

@@ -41,7 +41,7 @@ TEST_F(SearchScanTest, MatchesInSortOrderAcrossFieldsNotesAndCase) {
     SearchOptions o;  // ignore case on, as the dialog opens
     EXPECT_EQ(run("smith", o, &found), SearchScan::State::Done);
     EXPECT_EQ(found, (std::vector<long>{2, 1}));  // name order: Adams, Smith; deleted left out
-    EXPECT_EQ(lastPassed, 3u);
+    EXPECT_EQ(lastPassed, 4u);  // every record read once, the deleted one too
     o.includeNotes = true;
     EXPECT_EQ(run("smith", o, &found), SearchScan::State::Done);
     EXPECT_EQ(found, (std::vector<long>{2, 3, 1}));
@@ -82,11 +82,11 @@ TEST_F(SearchScanTest, AHundredMatchesCapTheSearchWhereverTheyStop) {
         EXPECT_EQ(run("leeds", SearchOptions{}, &found), SearchScan::State::Capped) << total;
         EXPECT_EQ(found.size(), 100u);
         EXPECT_EQ(found.back(), 100);
-        EXPECT_EQ(lastPassed, 99u);  // the search stopped at the hundredth record
+        EXPECT_EQ(lastPassed, unsigned(total));  // the first pass reads the whole file
     }
 }
 
-TEST_F(SearchScanTest, StepsCanBeInterruptedAndGoOnWhereTheyStopped) {
+TEST_F(SearchScanTest, StepsGoOnWhereTheyStoppedAndListWhatTheRecordsHoldNow) {
     std::vector<Fields> recs;
     for (int i = 0; i < 50; ++i)
         recs.push_back({{"LNAME", "N" + std::to_string(100 + i)}, {"COMPANY", "Acme"}});
@@ -94,12 +94,21 @@ TEST_F(SearchScanTest, StepsCanBeInterruptedAndGoOnWhereTheyStopped) {
     ASSERT_TRUE(open(file("T.DBF")));
     SearchScan s(app.contactFile, QByteArray("acme"), SearchOptions{});
     EXPECT_EQ(s.step(10), SearchScan::State::Running);
-    EXPECT_EQ(s.matches().size(), 10u);
     EXPECT_EQ(s.passed(), 10u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(s.step(10), SearchScan::State::Running);
+    EXPECT_EQ(s.passed(), 50u);
+    EXPECT_TRUE(s.matches().empty());  // the file is read; the order comes next
+    // Another user changes two matching records meanwhile.
+    testenv::RecordsPeer peer(file("T.DBF"));
+    ASSERT_EQ(peer.ask("set 1 COMPANY Other"), "ok");
+    ASSERT_EQ(peer.ask("set 50 COMPANY None"), "ok");
     while (s.step(7) == SearchScan::State::Running) {
     }
     EXPECT_EQ(s.state(), SearchScan::State::Done);
-    EXPECT_EQ(s.matches().size(), 50u);
+    ASSERT_EQ(s.matches().size(), 48u);
+    EXPECT_EQ(s.matches().front().recno, 2);
+    EXPECT_EQ(s.matches().back().recno, 49);
 }
 
 TEST_F(SearchScanTest, DeletedRecordsInNameOrderAtMostAHundredAndOne) {
