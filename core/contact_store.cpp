@@ -7,6 +7,10 @@ QString RestingStatusText(unsigned long total) {
 }
 
 int ContactStore::AppendContact(const ContactRecord& rec, long& recno) {
+    return AppendContact(rec, QByteArray(), recno);
+}
+
+int ContactStore::AppendContact(const ContactRecord& rec, const QByteArray& note, long& recno) {
     recno = 0;
     db::Data4* d = data();
     if (!d)
@@ -18,7 +22,13 @@ int ContactStore::AppendContact(const ContactRecord& rec, long& recno) {
         // contact is never born deleted.
         db::D4RECALL(d);
         tv::AssignContactFields(d, rec);
-        rc = withOneAttempt([&] { return db::D4APPEND(d); });
+        if (!note.isEmpty()) {
+            db::Field4* memo = db::D4FIELD(d, "MEMO");
+            const QByteArray terminated = note;  // constData() is NUL-terminated
+            rc = memo ? db::F4MEMO_ASSIGN(memo, terminated.constData()) : db::e4memo;
+        }
+        if (rc == 0)
+            rc = withOneAttempt([&] { return db::D4APPEND(d); });
     }
     if (rc != 0)
         return dropRefusedChange(rc, stoodOn);  // the append is dropped, never made later
@@ -62,6 +72,14 @@ int ContactStore::ReadNote(long recno, QByteArray& text) {
     if (!d)
         return db::e4parm;
     (void)withOneAttempt([&] { return db::D4UNLOCK(d); });
+    return ReadNoteHeld(recno, text);
+}
+
+int ContactStore::ReadNoteHeld(long recno, QByteArray& text) {
+    text.clear();
+    db::Data4* d = data();
+    if (!d)
+        return db::e4parm;
     db::Field4* memo = db::D4FIELD(d, "MEMO");
     if (!memo)
         return db::e4memo;
@@ -81,6 +99,32 @@ int ContactStore::ReadNote(long recno, QByteArray& text) {
         return rc;
     text = QByteArray(note, static_cast<qsizetype>(db::F4MEMO_LEN(memo)));
     return 0;
+}
+
+int ContactStore::SaveContact(long recno, const ContactRecord& rec, const QByteArray* note) {
+    db::Data4* d = data();
+    if (!d)
+        return db::e4parm;
+    db::Field4* memo = db::D4FIELD(d, "MEMO");
+    if (note && !memo)
+        return db::e4memo;
+    // Assigning after a refused move would overwrite whichever record the handle stands on.
+    int rc = db::D4GO(d, recno);
+    if (rc != 0) {
+        takeError();
+        (void)withOneAttempt([&] { return db::D4UNLOCK(d); });
+        return rc;
+    }
+    tv::AssignContactFields(d, rec);
+    if (note) {
+        const QByteArray terminated = *note;  // constData() is NUL-terminated
+        rc = db::F4MEMO_ASSIGN(memo, terminated.constData());
+    }
+    if (rc == 0)
+        rc = withOneAttempt([&] { return db::D4FLUSH(d); });
+    if (rc != 0)
+        return dropRefusedChange(rc, recno);
+    return withOneAttempt([&] { return db::D4UNLOCK(d); });
 }
 
 int ContactStore::WriteNote(long recno, const QByteArray& text) {

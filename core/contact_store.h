@@ -23,6 +23,10 @@ class ContactStore : public TableStore {
     /// and `recno` 0 (nothing appended).
     [[nodiscard]] int AppendContact(const ContactRecord& rec, long& recno);
 
+    /// The same with `note` (bytes in the file's code page) as the new record's note: the
+    /// record and its note go in with one append.
+    [[nodiscard]] int AppendContact(const ContactRecord& rec, const QByteArray& note, long& recno);
+
     /// Assigns every member of `rec` to its field of the record buffer (MEMO untouched).
     /// Writes nothing by itself.
     void AssignContactFields(const ContactRecord& rec);
@@ -44,6 +48,15 @@ class ContactStore : public TableStore {
     /// handle's locks first. 50 when the memo is locked by another user, another code when
     /// it could not be read; `text` is then "".
     [[nodiscard]] int ReadNote(long recno, QByteArray& text);
+    /// The note of `recno` as ReadNote reads it, but the locks this handle holds stay held
+    /// (an edit reads the record and its note under the record's lock).
+    [[nodiscard]] int ReadNoteHeld(long recno, QByteArray& text);
+    /// Saves an edit of record `recno`: every field of `rec` but MEMO and, when `note` is
+    /// not null, `note` as its memo, written in one flush under the record lock this handle
+    /// took before reading it (the lock is taken for the write when it is not held); then
+    /// the locks are released. With `note` null MEMO stays as the file holds it. On failure
+    /// nothing is written, the change is dropped and the locks are released.
+    [[nodiscard]] int SaveContact(long recno, const ContactRecord& rec, const QByteArray* note);
     /// Writes `text` (bytes in the file's code page) as the note of `recno` now, then
     /// releases the locks. On failure nothing is written and the change is dropped.
     [[nodiscard]] int WriteNote(long recno, const QByteArray& text);

@@ -15,8 +15,9 @@ namespace tv {
 /// Menu commands (import, delete, add, edit, attach note) and top-bar buttons (101 add,
 /// 104 delete) that SetReadOnlyUi switches.
 inline constexpr int kWritingCommands[] = {
-    cmd::ImportDelimited, cmd::ImportDbase, cmd::ImportDirektoDbf, cmd::ImportDirektoDbs,
-    cmd::DeleteRecord,    cmd::AddRecord,   cmd::EditRecord,       cmd::AttachNote};
+    cmd::ImportDelimited,  cmd::ImportDbase,      cmd::ImportDirektoDbf, cmd::ImportDirektoDbs,
+    cmd::ImportTelvoraDbf, cmd::ImportTelvoraTvb, cmd::DeleteRecord,     cmd::AddRecord,
+    cmd::EditRecord,       cmd::AttachNote};
 inline constexpr int kWritingButtons[] = {cmd::TopBarAdd, cmd::TopBarDelete};
 
 class ReadOnlyUi {

@@ -42,9 +42,10 @@ bool KeywordMatcher::matches(const char* text, std::size_t length) {
         return true;
     };
     const char* lo = static_cast<const char*>(std::memchr(text, first, std::size_t(end - text)));
-    const char* up = other == first
-                         ? nullptr
-                         : static_cast<const char*>(std::memchr(text, other, std::size_t(end - text)));
+    const char* up =
+        other == first
+            ? nullptr
+            : static_cast<const char*>(std::memchr(text, other, std::size_t(end - text)));
     while (lo || up) {
         const bool takeLo = lo && (!up || lo < up);
         const char* at = takeLo ? lo : up;

@@ -80,16 +80,16 @@ class SearchScan {
     SearchOptions options_;
     KeywordMatcher matcher_;
     RecordText text_;
-    db::Field4* memo_;  // the note's field, null when the table has none
+    db::Field4* memo_;                         // the note's field, null when the table has none
     std::unique_ptr<tv::OrderCursor> cursor_;  // the second pass
     std::vector<SearchMatch> matches_;
-    std::vector<char> hit_;    // by record number: matched in the first pass
-    unsigned long hits_ = 0;   // records noted in the first pass
-    unsigned long met_ = 0;    // noted records the second pass has met
-    long next_ = 0;            // the first pass's next record; 0 before it started
-    long total_ = 0;           // records in the file when the first pass started
-    long startRecno_ = 0;      // where the handle stood before the first pass
-    bool ordering_ = false;    // the second pass has read its first record
+    std::vector<char> hit_;   // by record number: matched in the first pass
+    unsigned long hits_ = 0;  // records noted in the first pass
+    unsigned long met_ = 0;   // noted records the second pass has met
+    long next_ = 0;           // the first pass's next record; 0 before it started
+    long total_ = 0;          // records in the file when the first pass started
+    long startRecno_ = 0;     // where the handle stood before the first pass
+    bool ordering_ = false;   // the second pass has read its first record
     unsigned long passed_ = 0;
     State state_ = State::Running;
     int result_ = 0;

@@ -205,15 +205,16 @@ TEST_F(MainWindowTest, CommandsNothingServesAreGreyedAndDoNotRun) {
     EXPECT_EQ(runs, 2);
 }
 
-TEST_F(MainWindowTest, MenuEntriesServedByTheTopBarAreForwarded) {
+TEST_F(MainWindowTest, MenuEntriesOfTopBarButtonsRunTheirOwnSubsystemsCommand) {
     MainWindow& w = window();
+    // Add, edit, find and attach note are served by the record dialogs themselves (with no
+    // file open they do nothing or say no record is selected); the top bar is not asked.
     // Manual dial (5400) and clipboard dialing (114) are dialing's own commands, which its
     // top bar buttons 107 and 112 run (dialing's tests run them).
-    const std::pair<int, int> cases[] = {{2350, 101}, {2150, 102}, {2250, 103}, {2400, 106}};
-    for (auto [menu, topBar] : cases) {
+    for (int menu : {2350, 2150, 2250, 2400}) {
         topBarCommands_.clear();
         EXPECT_TRUE(w.WNDPROC(menu)) << menu;
-        EXPECT_EQ(topBarCommands_, std::vector<int>{topBar}) << menu;
+        EXPECT_TRUE(topBarCommands_.empty()) << menu;
     }
 }
 
@@ -537,8 +538,8 @@ TEST_F(MainWindowTest, RecentFilesAreItemsOfTheFileMenuThatOpenThem) {
     EXPECT_EQ(items[at - 2], w.menus().action(cmd::Exit));
 }
 
-TEST_F(MainWindowTest, TopBarEntriesAreGreyedUntilTheTopBarServesThem) {
-    std::set<int> served = {cmd::TopBarEdit};
+TEST_F(MainWindowTest, EntriesASubsystemServesDoNotWaitForTheTopBar) {
+    std::set<int> served;  // the top bar serves nothing
     std::function<void(int)> servesChanged;
     app_.createMainChildren = [&](App&, QWidget* parent) {
         MainChildren c = makeChildren(parent);
@@ -548,20 +549,11 @@ TEST_F(MainWindowTest, TopBarEntriesAreGreyedUntilTheTopBarServesThem) {
     };
     MainWindow& w = window();
     EXPECT_TRUE(w.menus().action(cmd::EditRecord)->isEnabled());
-    EXPECT_FALSE(w.menus().action(cmd::AddRecord)->isEnabled());
-    EXPECT_FALSE(w.WNDPROC(cmd::AddRecord));  // Ctrl+A does nothing either
-    EXPECT_TRUE(topBarCommands_.empty());
-
-    served.insert(cmd::TopBarAdd);  // the add dialog arrived
-    ASSERT_TRUE(servesChanged);
-    servesChanged(cmd::TopBarAdd);  // the entry (and its key) follows before any menu opens
     EXPECT_TRUE(w.menus().action(cmd::AddRecord)->isEnabled());
-    EXPECT_TRUE(w.WNDPROC(cmd::AddRecord));
-    EXPECT_EQ(topBarCommands_, std::vector<int>{cmd::TopBarAdd});
-
-    served.erase(cmd::TopBarEdit);
+    EXPECT_TRUE(w.WNDPROC(cmd::AddRecord));  // Ctrl+A runs the record dialogs' command
+    EXPECT_TRUE(topBarCommands_.empty());
     w.refreshMenuStates();  // before a menu opens
-    EXPECT_FALSE(w.menus().action(cmd::EditRecord)->isEnabled());
+    EXPECT_TRUE(w.menus().action(cmd::EditRecord)->isEnabled());
 }
 
 TEST_F(MainWindowTest, DisplayAndAlphabetCommandsApplyTheNewMinimumSize) {

@@ -97,18 +97,16 @@ TEST_F(WindowChromeTest, ClickingTheCompanyCaptionSortsByCompany) {
     EXPECT_EQ(list().RecordOfRow(0), 1);
 }
 
-TEST_F(WindowChromeTest, MenuEntriesFollowTheTopBarsCommands) {
+TEST_F(WindowChromeTest, TheAddEntryAndButtonRunTheRecordDialogsCommand) {
+    // Add record is the record dialogs' own command: the button runs it, and its entry and
+    // key do not depend on what the button is given.
     QAction* add = window_->menus().action(cmd::AddRecord);
     ASSERT_NE(add, nullptr);
-    EXPECT_FALSE(add->isEnabled());  // nothing adds records yet
-    int added = 0;
-    topBar().setAction(cmd::TopBarAdd, [&] { ++added; });
     EXPECT_TRUE(add->isEnabled());
-    add->trigger();  // as its key Ctrl+A does
-    EXPECT_EQ(added, 1);
+    EXPECT_TRUE(topBar().serves(cmd::TopBarAdd));
     topBar().setAction(cmd::TopBarAdd, nullptr);
-    EXPECT_FALSE(add->isEnabled());
-    EXPECT_FALSE(window_->WNDPROC(cmd::AddRecord));
+    EXPECT_FALSE(topBar().serves(cmd::TopBarAdd));
+    EXPECT_TRUE(add->isEnabled());
 }
 
 TEST_F(WindowChromeTest, NumberChoiceCommandsReachTheCheckBoxes) {

@@ -211,7 +211,7 @@ TEST_F(FileCommands, TheReadOnlySwitchesReachEveryRegisteredWidget) {
         app.readOnlyUi.addCommand(id, [&enabled, id](bool on) { enabled[id] = on; });
     for (int id : tv::kWritingButtons)
         app.readOnlyUi.addButton(id, [&enabled, id](bool on) { enabled[-id] = on; });
-    ASSERT_EQ(enabled.size(), 10u);
+    ASSERT_EQ(enabled.size(), 12u);
     for (auto [id, on] : enabled)
         EXPECT_TRUE(on) << id;
     tv::SetReadOnlyUi(false);

@@ -41,7 +41,7 @@ TEST_F(SearchScanTest, MatchesInSortOrderAcrossFieldsNotesAndCase) {
     SearchOptions o;  // ignore case on, as the dialog opens
     EXPECT_EQ(run("smith", o, &found), SearchScan::State::Done);
     EXPECT_EQ(found, (std::vector<long>{2, 1}));  // name order: Adams, Smith; deleted left out
-    EXPECT_EQ(lastPassed, 4u);  // every record read once, the deleted one too
+    EXPECT_EQ(lastPassed, 4u);                    // every record read once, the deleted one too
     o.includeNotes = true;
     EXPECT_EQ(run("smith", o, &found), SearchScan::State::Done);
     EXPECT_EQ(found, (std::vector<long>{2, 3, 1}));

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
                 tv::ContactRecord rec;
                 if (app.contactFile.ReadContact(list.RecordOfRow(i), rec) != 0)
                     continue;
-                out += (i ? " | " : "") + std::string(rec.LNAME) + "," + rec.FNAME + "," +
-                       rec.PHONE;
+                out +=
+                    (i ? " | " : "") + std::string(rec.LNAME) + "," + rec.FNAME + "," + rec.PHONE;
             }
             std::cout << out << std::endl;
         } else if (line.rfind("note ", 0) == 0) {
