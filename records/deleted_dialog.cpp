@@ -146,7 +146,7 @@ void DeletedDialog::unDelete() {
 
 void DeletedDialog::remove() {
     changed_ = true;
-    if (tv::ReopenExclusive() != 1)
+    if (tv::ReopenExclusive() != 0)
         return;  // message 52 was shown and the file is open shared again
     const int answer =
         tv::StringBox(this, 17, res::kCaptionInformation, ui::MB_YESNO | ui::MB_ICONSTOP);
