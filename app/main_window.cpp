@@ -19,6 +19,7 @@
 #include "core/app.h"
 #include "core/command_ids.h"
 #include "core/contact_hooks.h"
+#include "listview/about_box.h"
 #include "platform/profile.h"
 #include "resources/resources_init.h"
 #include "resources/strings.h"
@@ -175,6 +176,11 @@ void MainWindow::registerBuiltInCommands() {
         app_.ui().winHelp(kHelp, ui::HelpCommand::Index, 0);
     };
     handlers_[cmd::Dial] = [this](long lParam) { dial(lParam); };
+    handlers_[cmd::About] = [this](long) {
+        listview::AboutBox box(this);
+        CenterOverMain(&box, 0);
+        box.exec();
+    };
 
     if (children_.listOps)
         handlers_[cmd::DeleteRecord] = [this](long) { children_.listOps->DeleteSelectedRecord(); };
@@ -182,7 +188,8 @@ void MainWindow::registerBuiltInCommands() {
     // Display options, colours, alphabet and the number choice: the window chrome.
     if (children_.optionsCommand) {
         for (int id : {cmd::Display, cmd::Colors, cmd::ChangeAlphabet, cmd::NumberBusiness,
-                       cmd::NumberResidence, cmd::NumberExt}) {
+                       cmd::NumberResidence, cmd::NumberExt, cmd::ListView, cmd::FieldNames,
+                       cmd::SpeedSearchSetting}) {
             handlers_[id] = [this, id](long) {
                 children_.optionsCommand(id);
                 // The new options may need another minimum size (scroll bar, alphabet bar).

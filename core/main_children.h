@@ -55,10 +55,10 @@ struct MainChildren {
     std::function<bool(int)> topBarServes;  // whether a top bar command has its action now
     // Installs what the children call when a top bar command gains or loses its action.
     std::function<void(std::function<void(int topBarCommand)>)> watchTopBarServes;
-    std::function<void()> clockUpdate;                         // renew the clock texts and panels
-    std::function<QIcon(bool withTime)> windowIcon;            // the minimised window's icon
-    std::function<void()> repaintStatus;                       // repaint the status panel 4013
-    std::function<bool(int command)> optionsCommand;           // 4050, 4075, 532, 111-113
+    std::function<void()> clockUpdate;                // renew the clock texts and panels
+    std::function<QIcon(bool withTime)> windowIcon;   // the minimised window's icon
+    std::function<void()> repaintStatus;              // repaint the status panel 4013
+    std::function<bool(int command)> optionsCommand;  // 4050, 4075, 532, 111-113, 4077, 4070, 110
     std::function<void(FileViewState&)> collectViewState;      // windows -> per-file state
     std::function<void(const FileViewState&)> applyViewState;  // per-file state -> windows
 };

@@ -7,6 +7,7 @@
 #include "listview/alphabet_bar.h"
 #include "listview/alphabet_dialog.h"
 #include "listview/column_heading.h"
+#include "listview/customise_dialogs.h"
 #include "listview/display_options.h"
 #include "listview/number_choice.h"
 #include "listview/record_list.h"
@@ -33,6 +34,29 @@ bool OptionsCommands::run(int command) {
         case cmd::ChangeAlphabet: {
             AlphabetChangeDialog d(app_, owner);
             d.applied = [this] { alphabetChanged(); };
+            d.exec();
+            return true;
+        }
+        case cmd::ListView: {
+            ListViewDialog d(app_, owner);
+            d.saved = [this] {
+                heading_.repaint();
+                list_.FillFromTop();
+            };
+            d.exec();
+            return true;
+        }
+        case cmd::FieldNames: {
+            FieldNamesDialog d(app_, owner);
+            d.saved = [this] {
+                topBar_.update();
+                heading_.repaint();
+            };
+            d.exec();
+            return true;
+        }
+        case cmd::SpeedSearchSetting: {
+            SpeedKeyDialog d(app_, owner);
             d.exec();
             return true;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's commands that the window chrome serves: the display options
-// (4050), the list colour (4075), the alphabet change (532) and the number choice
-// (111-113), with what each does to the list, the heading, the bars and the layout.
+// (4050), the list colour (4075), the alphabet change (532), the number choice
+// (111-113), List View (4077), Field Names (4070) and the speed search key (110), with
+// what each does to the list, the heading, the bars and the layout.
 
 #include <functional>
 

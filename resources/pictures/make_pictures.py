@@ -127,6 +127,7 @@ def main():
     for n, c in ((1, "#0000ff"), (2, "#800000"), (3, "#ff00ff"), (4, "#ff0000")):
         files[f"IDI_ICON{n}"] = icon(c)
     files["Telvora1"] = icon("#008080")
+    files["Telvora4"] = icon("#c08000")  # the About box's second icon
     for name, text in files.items():
         with open(os.path.join(HERE, name + ".svg"), "w") as f:
             f.write(text)

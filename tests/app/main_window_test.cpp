@@ -13,12 +13,14 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <set>
 
 #include "app/menu_bar.h"
 #include "core/app.h"
 #include "core/command_ids.h"
+#include "listview/about_box.h"
 #include "platform/help_viewer.h"
 #include "platform/profile.h"
 #include "tests/support/scripted_ui.h"
@@ -613,3 +615,28 @@ TEST_F(MainWindowTest, TheTitleBarIconShowsTheTimeOnlyWhileMinimised) {
     QApplication::processEvents();
     EXPECT_EQ(shown(), QColor(Qt::blue));
 }
+
+namespace {
+
+TEST_F(MainWindowTest, AboutOpensTheAboutBoxCentredOverTheWindowAndItsTimersStopAtOk) {
+    MainWindow& w = window();
+    w.resize(640, 480);
+    w.show();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = dynamic_cast<listview::AboutBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("About Telvora C.E."));
+        const QPoint centre = w.client()->mapToGlobal(w.client()->rect().center());
+        EXPECT_LE((box->frameGeometry().center() - centre).manhattanLength(),
+                  3);  // centre() rounds down
+        EXPECT_TRUE(box->animation().timerRunning(listview::TIMER_ABOUT_SLIDE));
+        box->ABOUTDIAMSGPROC(listview::kAboutOk);
+        EXPECT_FALSE(box->animation().timerRunning(listview::TIMER_ABOUT_SLIDE));
+    });
+    EXPECT_TRUE(w.WNDPROC(cmd::About));
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace

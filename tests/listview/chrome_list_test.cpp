@@ -479,7 +479,7 @@ TEST_F(OptionsCommandsTest, ColourAndNumberChoiceCommands) {
     EXPECT_TRUE(commands_->run(113));
     EXPECT_EQ(bar_->numberChoice(), (NumberChoice{0, 0, 1}));
     EXPECT_TRUE(bar_->numberBox(ctl::TopBarExtBox)->isChecked());
-    EXPECT_FALSE(commands_->run(4077));
+    EXPECT_FALSE(commands_->run(cmd::About));  // the main window serves it
 }
 
 }  // namespace
