@@ -4,6 +4,9 @@
 // import_peak_rss_mb: the peak resident size of a process doing our import.
 // export_vs_sqlite: the delimited export of those contacts in name order, against SQLite
 // writing the same rows as CSV in its name index's order.
+// scan_shared_vs_sqlite: every record in name order through the order cursor while another
+// process has the file open, against SQLite reading the same rows through its name index in
+// WAL mode while another connection has the database open.
 // Usage: exchange_bench DIR [N]
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -17,6 +20,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/contact_generator.h"
+#include "bench/shared_holder.h"
 #include "core/contact_record.h"
 #include "core/contact_schema.h"
 #include "core/contact_store.h"
@@ -214,6 +218,51 @@ void exportSqlite(const std::string& path, const std::string& out) {
     sqlite3_close(db);
 }
 
+// Every record in name order through the order cursor, every field read (the caller has
+// another process holding the file open).
+size_t scanOurs(const std::string& dbf) {
+    tv::ContactStore store;
+    if (store.open(dbf) != 0)
+        bench::die("open: " + store.lastErrorText());
+    db::Data4* d = store.data();
+    db::D4TAG_SELECT(d, db::D4TAG(d, "NAME_T"));
+    const int fields = db::D4NUM_FIELDS(d);
+    std::vector<db::Field4*> f;
+    for (int j = 1; j <= fields; ++j)
+        f.push_back(db::D4FIELD_J(d, j));
+    tv::OrderCursor cursor(store);
+    size_t sink = 0;
+    int rc = cursor.first();
+    for (; rc == 0; rc = cursor.next())
+        for (db::Field4* x : f)
+            sink += static_cast<unsigned char>(db::F4STR(x)[0]);
+    if (rc != db::r4eof)
+        bench::die("scan failed: " + store.lastErrorText());
+    return sink;
+}
+
+// SQLite: the same rows, every column, through the name index.
+size_t scanSqlite(const std::string& path) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db, "open");
+    const char* sql =
+        "SELECT * FROM c INDEXED BY name_t WHERE deleted=0 "
+        "ORDER BY upper(trim(lname)), upper(trim(fname))";
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, "prepare");
+    size_t sink = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        for (int k = 0; k < n; ++k) {
+            const unsigned char* t = sqlite3_column_text(st, k);
+            sink += t ? t[0] : 0;
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return sink;
+}
+
 // Peak resident megabytes of our import run in a process of its own (this program again,
 // started with --import), so nothing else this program did counts.
 double importPeakRssMb(const std::string& text, const std::string& dbf) {
@@ -234,6 +283,7 @@ double importPeakRssMb(const std::string& text, const std::string& dbf) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::holdIfAsked(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--import") {
         importOurs(argv[2], argv[3]);
         return 0;
@@ -268,5 +318,21 @@ int main(int argc, char** argv) {
         peer.push_back(bench::seconds([&] { exportSqlite(sq, out); }));
     }
     bench::line("export_vs_sqlite", bench::median(ours), bench::median(peer));
+
+    {
+        sqlite3* wal = nullptr;
+        check(sqlite3_open(sq.c_str(), &wal), wal, "open");
+        check(sqlite3_exec(wal, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), wal, "wal");
+        bench::SharedHolder otherUser(dbf);
+        volatile size_t sink = 0;
+        ours.clear();
+        peer.clear();
+        for (int run = 0; run < 3; ++run) {
+            ours.push_back(bench::seconds([&] { sink = sink + scanOurs(dbf); }));
+            peer.push_back(bench::seconds([&] { sink = sink + scanSqlite(sq); }));
+        }
+        bench::line("scan_shared_vs_sqlite", bench::median(ours), bench::median(peer));
+        sqlite3_close(wal);
+    }
     return 0;
 }

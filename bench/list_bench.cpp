@@ -1,4 +1,5 @@
-// The record list's own overhead: FillFromTop, PageDown, ShowFromRecord at a random record
+// The record list's own overhead: FillFromTop, PageDown (also while another process has the
+// file open), ShowFromRecord at a random record
 // and a three-letter TypeAhead, each as the list runs them, against the engine alone doing
 // the same reads; and opening a 1,000,000-record contact file and building its first page
 // against SQLite opening the same data and running the first-page query.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench/contact_generator.h"
+#include "bench/shared_holder.h"
 #include "core/contact_file.h"
 #include "core/contact_schema.h"
 #include "engine/dbengine.h"
@@ -230,6 +232,7 @@ void Compare(const char* name, const std::function<void()>& ours, const std::fun
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::holdIfAsked(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const char* dirEnv = std::getenv("BENCH_DIR");
@@ -282,6 +285,22 @@ int main(int argc, char** argv) {
             engine.pageFrom(bottom);
         },
         200);
+
+    // The same while another process has the file open, as in an office.
+    {
+        bench::SharedHolder otherUser(dbf);
+        Compare(
+            "list_shared_pagedown_vs_engine",
+            [&] {
+                list.ShowFromRecord(middle);
+                list.PageDown();
+            },
+            [&] {
+                engine.pageFrom(middle);
+                engine.pageFrom(bottom);
+            },
+            200);
+    }
 
     std::mt19937 rng(7);
     std::vector<long> targets;

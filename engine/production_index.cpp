@@ -252,9 +252,11 @@ int ProductionIndex::rebuild() {
 bool ProductionIndex::entryFitsRecord(Data4& d, Tag4& t) {
     const long recno = long(t.curRecno());
     fitRecord_.resize(d.recordWidth());
+    fitRecno_ = 0;
     if (d.readRecord(recno, fitRecord_.data()) != 0) {
         return true;
     }
+    fitRecno_ = recno;
     return t.keyOf(fitRecord_.data(), recno, fitKey_) &&
            std::memcmp(fitKey_.data(), t.curKey(), t.keyLen()) == 0;
 }
@@ -292,7 +294,9 @@ int ProductionIndex::standOn(Data4& d, Tag4& t, bool fitChecked) {
         return mismatch(t, recno);
     }
     unlockShared();
-    int rc = d.go(recno);
+    // The record read for the check is the one the caller gets: one read per move.
+    int rc = fitRecno_ == recno ? d.adopt(recno, fitRecord_.data()) : d.go(recno);
+    fitRecno_ = 0;
     if (rc == r4eof) {
         err_ = "tag " + t.name() + " points at record " + std::to_string(recno) +
                ", past the end of the table (rebuild the index)";
@@ -355,6 +359,7 @@ int ProductionIndex::placeAtCurrent(Data4& d, Tag4& t, bool& exact) {
     // and its entry, the move goes on from where the record was. When the file's record
     // should be listed and has no entry, the tag does not match the table.
     fitRecord_.resize(d.recordWidth());
+    fitRecno_ = 0;
     if (d.readRecord(d.recno(), fitRecord_.data()) == 0 &&
         t.keyOf(fitRecord_.data(), d.recno(), fitKey_)) {
         rc = t.seekEntry(fitKey_.data(), recno, exact, err_);

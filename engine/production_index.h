@@ -71,7 +71,8 @@ class ProductionIndex final : public TableIndex {
     /// when the tag should list the record and has no entry for it. Caller holds the read lock.
     int placeAtCurrent(Data4& d, Tag4& t, bool& exact);
     /// Whether the record the cursor's entry names, read from the file, gives that entry
-    /// (a record past the end counts as fitting: standOn reports it).
+    /// (a record past the end counts as fitting: standOn reports it). The record read stays
+    /// in fitRecord_ (fitRecno_ names it) for standOn to hand to the table.
     bool entryFitsRecord(Data4& d, Tag4& t);
     /// Stands d on the record of the cursor's entry and releases the read lock. Unless
     /// `fitChecked`, first checks the entry against the record: with the read lock held a
@@ -91,6 +92,7 @@ class ProductionIndex final : public TableIndex {
     std::string keyA_, keyB_;
     std::string fitKey_, stepKey_;
     std::vector<char> fitRecord_;
+    long fitRecno_ = 0;  // the record fitRecord_ holds as read by entryFitsRecord, else 0
     int writeDepth_ = 0;
     bool sharedHeld_ = false;
     bool failed_ = false;

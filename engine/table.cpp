@@ -118,6 +118,19 @@ int Data4::go(long recno) {
     return 0;
 }
 
+int Data4::adopt(long recno, const char* buf) {
+    int rc = flush();
+    if (rc != 0) {
+        return rc;
+    }
+    appending_ = false;
+    std::memcpy(record_.data(), buf, hdr_.recordLength);
+    recno_ = recno;
+    eof_ = bof_ = false;
+    forgetPendingMemos();
+    return 0;
+}
+
 void Data4::goEof() {
     recno_ = count_ + 1;
     eof_ = true;

@@ -82,6 +82,9 @@ class Data4 {
     int readRecord(long recno, char* buf);
     /// Flushes a pending change, then stands on `recno` and reads it. 0, r4eof, or an error.
     int go(long recno);
+    /// Like go(recno), with `buf` (recordWidth() bytes) as the record just read from the file
+    /// by readRecord(recno, ...) in this same move: the move reads each record once.
+    int adopt(long recno, const char* buf);
     /// Stands past the last record (eof, blank buffer, recno = count + 1).
     void goEof();
     /// Marks the position as before the first record (D4BOF true); the record stays.
