@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +27,8 @@
 #include "dialing/dial_box.h"
 #include "dialing/manual_dial_dialog.h"
 #include "dialing/no_number_dialog.h"
+#include "dialing/redial_dialog.h"
+#include "dialing/setup_dialog.h"
 #include "listview/create_main_children.h"
 #include "platform/profile.h"
 #include "tests/core/contact_fixture.h"
@@ -348,4 +351,56 @@ TEST_F(ProgramDialTest, AContactWithoutTheChosenNumberAsksForAnother) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(Field(logged[0], "CALL_PHONE"), S("555 99 99"));
     EXPECT_EQ(Field(logged[0], "CALL_CONTI"), QString());
+}
+
+TEST_F(ProgramDialTest, ModemAndRedialSettingsFromTheMenuWriteTheirKeys) {
+    testenv::ModemProcess modem({S("--echo"), S("0"), S("--dial"), S("silent")});
+    ASSERT_TRUE(modem.started());
+    settings(modem);
+    bool refusedDuringCall = false;
+    User user;
+    user.then("the list", &User::listReady, [] {
+        QTimer::singleShot(0, [] {
+            auto* d = dynamic_cast<dialing::SetupDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->list(dialing::kSetupPortList)->currentText(), S("COM2"));
+            d->edit(108)->setText(S("0,"));
+            d->list(dialing::kSetupSpeedList)->setCurrentText(S("9600"));
+            d->save();
+        });
+        User::mainWindow()->WNDPROC(cmd::ModemSettings);
+        QTimer::singleShot(0, [] {
+            auto* d = dynamic_cast<dialing::RedialDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->enableBox()->setChecked(true);
+            d->command(dialing::kRedialDelayUp);
+            d->command(1);
+        });
+        User::mainWindow()->WNDPROC(cmd::RedialSettings);
+        User::mainWindow()->children().listOps->selectRow(0);
+        User::mainWindow()->WNDPROC(cmd::Dial, cmd::DialFromWindow);
+    });
+    user.then(
+        "the call", [] { return User::dialBox() != nullptr; },
+        [&] {
+            // While a call runs both dialogs refuse to open.
+            User::mainWindow()->WNDPROC(cmd::ModemSettings);
+            User::mainWindow()->WNDPROC(cmd::RedialSettings);
+            refusedDuringCall = QApplication::activeModalWidget() == nullptr;
+            User::dialBox()->DIALBOXWNDPROC(dialing::kSaveExitButton);
+            User::mainWindow()->close();
+        });
+    EXPECT_EQ(user.run(), 0);
+    EXPECT_TRUE(refusedDuringCall);
+    auto key = [](const char* k) {
+        return profile::GetPrivateProfileString(S("Modem"), S(k), S("<missing>"), 300,
+                                                S("TVPX.INI"));
+    };
+    EXPECT_EQ(key("Port"), S("COM2"));
+    EXPECT_EQ(key("Baud"), S("9600"));
+    EXPECT_EQ(key("DialPrefix2"), S("0,"));
+    EXPECT_EQ(key("Redial"), S("1"));
+    EXPECT_EQ(key("RedialDelay"), S("6"));
+    EXPECT_EQ(key("RedialAttempts"), S("5"));
+    EXPECT_EQ(LoggedCalls().size(), 1u);
 }

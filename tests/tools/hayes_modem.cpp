@@ -31,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QSerialPort>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
