@@ -3,6 +3,7 @@
 #include "engine/mdx_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,9 @@ constexpr size_t kCacheLimit = 8192;  // pages (8 MB) before the cache is emptie
 }  // namespace
 
 MdxFile::~MdxFile() {
+    if (stateMap_) {
+        ::munmap(const_cast<unsigned char*>(stateMap_), kHdrStateLen);
+    }
     if (fd_ >= 0) {
         ::close(fd_);
     }
@@ -375,8 +379,24 @@ int MdxFile::finishUpdate(uint32_t tableCount, std::string& error) {
 }
 
 bool MdxFile::unchangedSinceRefresh() {
+    if (!stateMapTried_) {
+        stateMapTried_ = true;
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && st.st_size >= off_t(kHdrStateLen)) {
+            void* m = ::mmap(nullptr, kHdrStateLen, PROT_READ, MAP_SHARED, fd_, 0);
+            stateMap_ = m == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m);
+        }
+    }
     char s[kHdrStateLen];
-    if (!preadAll(fd_, s, sizeof s, 0)) {
+    if (stateMap_) {
+        // Word loads the compiler cannot keep from an earlier call; another process writes
+        // these bytes with one write.
+        for (unsigned at : {kHdrUnits, kHdrCounter, kHdrMark}) {
+            uint32_t w = __atomic_load_n(reinterpret_cast<const uint32_t*>(stateMap_ + at),
+                                         __ATOMIC_ACQUIRE);
+            std::memcpy(s + at, &w, 4);
+        }
+    } else if (!preadAll(fd_, s, sizeof s, 0)) {
         return false;
     }
     return getLe32(s + kHdrCounter) == counter_ && getLe32(s + kHdrUnits) == units_ &&

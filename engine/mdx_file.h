@@ -90,7 +90,9 @@ class MdxFile {
     int refresh(std::string& error);
     bool updateMarked() const { return mark_; }
     /// Reads the state bytes (without taking any lock) and tells whether the file is still
-    /// as this object last saw it: same counter and size, no change under way.
+    /// as this object last saw it: same counter and size, no change under way. The bytes are
+    /// read through a shared read-only mapping of the header (the page cache itself, as
+    /// fresh as a read and without a system call), or by a read where it cannot be mapped.
     bool unchangedSinceRefresh();
     /// While on, page() serves only cached pages (a miss returns null and is remembered).
     /// Turning it off returns whether a page was missed.
@@ -142,6 +144,11 @@ class MdxFile {
     std::string path_;
     int fd_ = -1;
     bool readOnly_ = false;
+    // The header's first bytes mapped shared (null until first needed, or when mapping
+    // failed: stateMapTried_). The header is never cut from the file: every change and
+    // rebuild keeps the file at least a header long.
+    const unsigned char* stateMap_ = nullptr;
+    bool stateMapTried_ = false;
     std::vector<std::unique_ptr<Tag4>> tags_;
     std::unordered_map<uint32_t, std::vector<char>> cache_;
     uint32_t counter_ = 0;
