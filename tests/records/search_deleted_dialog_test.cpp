@@ -246,6 +246,24 @@ TEST_F(DeletedDialogTest, UnDeleteBringsRecordsBackInTheirSortPlaces) {
     EXPECT_EQ(list().RecordOfRow(3), 1);
 }
 
+TEST_F(DeletedDialogTest, AHundredAndOneDeletedRecordsShowThePlusSignAndRemoveTakesAll) {
+    std::vector<Fields> recs;
+    for (int i = 0; i < 150; ++i)
+        recs.push_back({{"LNAME", "D" + std::to_string(1000 + i)}, {"*", "1"}});
+    recs.push_back({{"LNAME", "Alive"}});
+    start(recs);
+    ASSERT_TRUE(run(cmd::DeletedRecords, [&](QWidget* d) {
+        EXPECT_EQ(rows(d)->count(), 101);
+        EXPECT_EQ(child<QLabel>(d, "static112")->text(), "101 +");
+        EXPECT_EQ(boxTexts().back(), res::LoadString(19));
+        button(d, 109)->click();  // Remove, Yes: every deleted record, not only the listed
+        EXPECT_EQ(rows(d)->count(), 0);
+        button(d, 2)->click();
+    }));
+    EXPECT_EQ(app.contactFile.Count(), 1u);
+    EXPECT_EQ(list().rowCount(), 1);
+}
+
 TEST_F(DeletedDialogTest, RemoveNeedsTheFileToItselfThenPacks) {
     std::vector<Fields> recs = FivePeople();
     recs[1]["*"] = "1";
