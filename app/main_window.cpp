@@ -19,6 +19,7 @@
 #include "core/app.h"
 #include "core/command_ids.h"
 #include "core/contact_hooks.h"
+#include "core/settings_keys.h"
 #include "listview/about_box.h"
 #include "platform/profile.h"
 #include "resources/resources_init.h"
@@ -543,16 +544,12 @@ void MainWindow::storeRectangle() {
     // some time after showing, so only this rectangle comes back exactly at the next start.
     const QRect r = geometry();
     const int n = app_.instanceNumber;
-    const QString section = QStringLiteral("TVxy");
-    const QString file = QString::fromLatin1(kSettingsFile);
-    profile::WritePrivateProfileString(section, QStringLiteral("x%1").arg(n),
-                                       QString::number(r.left()), file);
-    profile::WritePrivateProfileString(section, QStringLiteral("y%1").arg(n),
-                                       QString::number(r.top()), file);
-    profile::WritePrivateProfileString(section, QStringLiteral("w%1").arg(n),
-                                       QString::number(r.left() + r.width()), file);
-    profile::WritePrivateProfileString(section, QStringLiteral("h%1").arg(n),
-                                       QString::number(r.top() + r.height()), file);
+    const int edges[] = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    for (std::size_t i = 0; i < kWindowRectKeys.size(); ++i) {
+        const NumberedKey key = {kWindowRectSection, kWindowRectKeys[i].prefix, n, 1, 0};
+        // At shutdown nobody is left to tell: the next start uses the default place.
+        (void)WriteNumberedKey(key, 0, QString::number(edges[i]));
+    }
 }
 
 void MainWindow::ReleaseResources() {

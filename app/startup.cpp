@@ -13,6 +13,7 @@
 #include "app/startup_contact.h"
 #include "core/app.h"
 #include "core/settings.h"
+#include "core/settings_keys.h"
 #include "platform/instance_registry.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -35,12 +36,13 @@ StartPlacement ComputeStartPlacement(const AppSettings& s, int instance) {
     StartPlacement p;
     if (s.Userdefined == 1) {
         const QString file = QString::fromLatin1(kSettingsFile);
-        const QString section = QStringLiteral("TVxy");
-        auto read = [&](const char* key, int def) {
-            return profile::GetPrivateProfileInt(
-                section, QString::fromLatin1(key) + QString::number(instance), def, file);
-        };
-        const int x = read("x", 100), y = read("y", 100), w = read("w", 200), h = read("h", 200);
+        int edge[4] = {};
+        for (std::size_t i = 0; i < kWindowRectKeys.size(); ++i)
+            edge[i] = profile::GetPrivateProfileInt(
+                QString::fromLatin1(kWindowRectSection),
+                QString::fromLatin1(kWindowRectKeys[i].prefix) + QString::number(instance),
+                kWindowRectKeys[i].def, file);
+        const int x = edge[0], y = edge[1], w = edge[2], h = edge[3];
         p.systemDefault = false;
         p.rect = QRect(x, y, w - x, h - y);
     }

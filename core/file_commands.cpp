@@ -7,6 +7,7 @@
 #include "core/data_file_lifecycle.h"
 #include "core/recent_files.h"
 #include "core/record_store.h"
+#include "core/status.h"
 #include "resources/strings.h"
 
 namespace tv {
@@ -121,7 +122,10 @@ bool OpenFileCommand() {
         return true;
     }
     CountContacts();
-    AddRecentFile(cf.path);
+    if (const int rc = AddRecentFile(cf.path); rc != 0)
+        ReportWriteFailure(app.mainWindow,
+                           QStringLiteral("The list of recent files was not saved."), rc,
+                           QStringLiteral("TVPX.INI could not be written."));
     return true;
 }
 

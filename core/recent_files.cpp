@@ -2,15 +2,9 @@
 #include "core/command_ids.h"
 
 #include "core/app.h"
+#include "core/settings_keys.h"
 
 namespace tv {
-namespace {
-
-void writeKey(int entry, const QString& path) {
-    WriteSettingString(QStringLiteral("File"), QStringLiteral("File%1").arg(entry), path);
-}
-
-}  // namespace
 
 QString RecentFileLabel(int entry, const QString& path) {
     QString shown = path.size() > 25 ? path.left(3) + QStringLiteral("...") + path.right(22) : path;
@@ -30,13 +24,13 @@ void BuildRecentFileMenu() {
             h->setRecentItem(cmd::RecentFirst + i, RecentFileLabel(i, files[i]));
 }
 
-void AddRecentFile(const QString& path) {
+int AddRecentFile(const QString& path) {
     App& app = App::current();
     ContactHooks* h = app.contactHooks;
     auto& files = app.settings.File;
     for (const QString& f : files)
         if (f == path)
-            return;
+            return 0;
     if (files[0].isEmpty() && h)
         h->appendRecentSeparator();
     // Newest first, oldest last: the list moves down one and the oldest entry falls out
@@ -44,13 +38,16 @@ void AddRecentFile(const QString& path) {
     for (int i = kRecentCount - 1; i > 0; --i)
         files[i] = files[i - 1];
     files[0] = path;
+    int rc = 0;
     for (int i = 0; i < kRecentCount; ++i) {
         if (files[i].isEmpty())
             continue;
-        writeKey(i, files[i]);
+        if (const int w = WriteNumberedKey(kRecentFileKeys, i, files[i]); w != 0 && rc == 0)
+            rc = w;
         if (h)
             h->setRecentItem(cmd::RecentFirst + i, RecentFileLabel(i, files[i]));
     }
+    return rc;
 }
 
 }  // namespace tv

@@ -17,7 +17,8 @@ void BuildRecentFileMenu();
 /// After a successful open of `path`: a path already listed changes nothing; otherwise it
 /// becomes entry 0 and the others move down one (with all four filled, the oldest falls
 /// out); the keys of the filled entries are written and their menu items appended or
-/// relabelled.
-void AddRecentFile(const QString& path);
+/// relabelled. 0, or db::e4write when TVPX.INI could not be written (the menu shows the
+/// entries all the same).
+[[nodiscard]] int AddRecentFile(const QString& path);
 
 }  // namespace tv

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/settings_keys.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
 
@@ -43,61 +44,25 @@ void DeriveCaptions(AppSettings& s) {
 void LoadSettings(AppSettings& s, const QString& file) {
     using profile::GetPrivateProfileInt;
     using profile::GetPrivateProfileString;
-    auto str = [&](const char* section, const QString& key, const QString& def, int cap) {
-        return GetPrivateProfileString(QString::fromLatin1(section), key, def, cap, file);
+    auto section = [](const char* name) { return QString::fromLatin1(name); };
+
+    for (const IntKey& k : kIntKeys)
+        s.*k.member =
+            GetPrivateProfileInt(section(k.section), QString::fromLatin1(k.key), k.def, file);
+    for (const TextKey& k : kTextKeys)
+        s.*k.member = GetPrivateProfileString(section(k.section), QString::fromLatin1(k.key),
+                                              DefaultOf(k), k.cap, file);
+    auto numbered = [&](const NumberedKey& k, auto& into) {
+        for (int i = 0; i < k.count; ++i)
+            into[i] =
+                GetPrivateProfileString(section(k.section), KeyName(k, i), QString(), k.cap, file);
     };
-    auto num = [&](const char* section, const char* key, int def) {
-        return GetPrivateProfileInt(QString::fromLatin1(section), QString::fromLatin1(key), def,
-                                    file);
-    };
+    numbered(kRecentFileKeys, s.File);
+    numbered(kPortKeys, s.Ports);
+    numbered(kFieldCaptionKeys, s.FieldCaptions);
 
-    for (int i = 0; i < kRecentCount; ++i)
-        s.File[i] = str("File", QStringLiteral("File%1").arg(i), QString(), kCapRecentFile);
-
-    s.Userdefined = num("Display", "Userdefined", 0);
-    s.Windowsdefault = num("Display", "Windowsdefault", 1);
-    s.Max = num("Time", "Max", 1);
-    s.Min = num("Time", "Min", 0);
-    s.Scroll = num("Display", "Scroll", 0);
-    s.Ontop = num("Display", "Ontop", 0);
-    s.Alpha = num("Display", "Alpha", 0);
-    s.Sound = num("Display", "Sound", 0);
-    s.Alphabet = str("Display", QStringLiteral("Alphabet"), res::LoadString(59), kCapAlphabet);
-    s.Bottons = num("Display", "Bottons", 18);
-
-    s.ModemInit =
-        str("Modem", QStringLiteral("ModemInit"), QStringLiteral("ATV1M1X4E0"), kCapModemInit);
-    s.ModemDial =
-        str("Modem", QStringLiteral("ModemDial"), QStringLiteral("ATDT"), kCapModemCommand);
-    s.ModemHangup =
-        str("Modem", QStringLiteral("ModemHangup"), QStringLiteral("ATH0"), kCapModemCommand);
-    s.DialPrefix1 = str("Modem", QStringLiteral("DialPrefix1"), QString(), kCapDialAffix);
-    s.DialPrefix2 =
-        str("Modem", QStringLiteral("DialPrefix2"), QStringLiteral("9,"), kCapDialAffix);
-    s.DialPrefix3 =
-        str("Modem", QStringLiteral("DialPrefix3"), QStringLiteral("8,"), kCapDialAffix);
-    s.DialSuffix1 = str("Modem", QStringLiteral("DialSuffix1"), QString(), kCapDialAffix);
-    s.DialSuffix2 =
-        str("Modem", QStringLiteral("DialSuffix2"), QStringLiteral("W 1234"), kCapDialAffix);
-    s.Port = str("Modem", QStringLiteral("Port"), QStringLiteral("COM2"), kCapDevicePath);
-    s.Baud = str("Modem", QStringLiteral("Baud"), QStringLiteral("2400"), kCapBaud);
-    for (int i = 0; i < 4; ++i)
-        s.Ports[i] = str("Ports", QStringLiteral("COM%1").arg(i + 1), QString(), kCapDevicePath);
     s.PortDefinition = PortDefinitionText(s.Port, s.Baud);
-
-    s.ClipPrefix = num("Modem", "ClipPrefix", 3);
-    s.ClipSuffix = num("Modem", "ClipSuffix", 2);
-    s.RColor = num("Color", "RColor", 0);
-    s.GColor = num("Color", "GColor", 128);
-    s.BColor = num("Color", "BColor", 128);
-    s.Redial = num("Modem", "Redial", 0);
-    s.RedialDelay = num("Modem", "RedialDelay", 5);
-    s.RedialAttempts = num("Modem", "RedialAttempts", 5);
     s.RedialCountdown = s.RedialDelay;
-
-    for (int i = 0; i < kFieldCount; ++i)
-        s.FieldCaptions[i] =
-            str("Fields", QStringLiteral("Field %1").arg(i), QString(), kCapFieldCaption);
     DeriveCaptions(s);
 }
 

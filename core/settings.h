@@ -31,46 +31,50 @@ inline constexpr int kRecentCount = 4;
 /// The Port value that means no modem is attached.
 inline constexpr char kNoModem[] = "No Modem";
 
-/// Every value loaded from TVPX.INI. Members are named after their keys.
+/// Every value loaded from TVPX.INI. Members are named after their keys; their sections,
+/// keys and defaults are in core/settings_keys.h.
 struct AppSettings {
+    /// Every keyed member at its default (core/settings_keys.h), as a missing file gives.
+    AppSettings();
+
     // Section "File": File0-File3, the recent data files, oldest entry last.
     std::array<QString, kRecentCount> File;
 
     // Section "Display".
-    int Userdefined = 0;     // open at the stored rectangle of section "TVxy"
-    int Windowsdefault = 1;  // open at the system's default place and size (wins)
-    int Scroll = 0;          // horizontal scroll bar in the record list
-    int Ontop = 0;           // the minimised main window stays above other windows
-    int Alpha = 0;           // alphabet bar shown
-    int Sound = 0;           // beep with the pick-up alert
-    QString Alphabet;        // letters of the alphabet bar (default: string 59)
-    int Bottons = 18;        // alphabet button size, 10-30
+    int Userdefined;     // open at the stored rectangle of section "TVxy"
+    int Windowsdefault;  // open at the system's default place and size (wins)
+    int Scroll;          // horizontal scroll bar in the record list
+    int Ontop;           // the minimised main window stays above other windows
+    int Alpha;           // alphabet bar shown
+    int Sound;           // beep with the pick-up alert
+    QString Alphabet;    // letters of the alphabet bar (default: string 59)
+    int Bottons;         // alphabet button size, 10-30
 
     // Section "Time".
-    int Max = 1;  // display time and date
-    int Min = 0;  // display time when minimised
+    int Max;  // display time and date
+    int Min;  // display time when minimised
 
     // Section "Color": background of the record list.
-    int RColor = 0;
-    int GColor = 128;
-    int BColor = 128;
+    int RColor;
+    int GColor;
+    int BColor;
 
     // Section "Modem".
-    QString ModemInit = QStringLiteral("ATV1M1X4E0");
-    QString ModemDial = QStringLiteral("ATDT");
-    QString ModemHangup = QStringLiteral("ATH0");
+    QString ModemInit;
+    QString ModemDial;
+    QString ModemHangup;
     QString DialPrefix1;
-    QString DialPrefix2 = QStringLiteral("9,");
-    QString DialPrefix3 = QStringLiteral("8,");
+    QString DialPrefix2;
+    QString DialPrefix3;
     QString DialSuffix1;
-    QString DialSuffix2 = QStringLiteral("W 1234");
-    QString Port = QStringLiteral("COM2");  // "COM1"-"COM4", "No Modem", or a device path
-    QString Baud = QStringLiteral("2400");
-    int ClipPrefix = 3;  // 0-2 = prefix 1-3, 3 = none
-    int ClipSuffix = 2;  // 0-1 = suffix 1-2, 2 = none
-    int Redial = 0;
-    int RedialDelay = 5;
-    int RedialAttempts = 5;
+    QString DialSuffix2;
+    QString Port;  // "COM1"-"COM4", "No Modem", or a device path
+    QString Baud;
+    int ClipPrefix;  // 0-2 = prefix 1-3, 3 = none
+    int ClipSuffix;  // 0-1 = suffix 1-2, 2 = none
+    int Redial;
+    int RedialDelay;
+    int RedialAttempts;
 
     // Section "Ports": COM1-COM4, the devices those port names stand for (empty: the
     // default /dev/ttyS0-/dev/ttyS3).

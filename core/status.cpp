@@ -13,7 +13,7 @@ QString FailureReason(int code, const QString& engineText) {
     } else if (code == db::e4parm) {
         reason = QStringLiteral("No data file is open.");
     } else {
-        reason = QStringLiteral("The data file refused the change (error %1).").arg(code);
+        reason = QStringLiteral("The file refused the change (error %1).").arg(code);
         if (!engineText.isEmpty())
             reason += QLatin1Char('\n') + engineText;
     }

@@ -17,9 +17,8 @@ namespace tv {
 inline constexpr int kDone = 0;
 
 /// Why a write failed, for the user: "Another user is working on this record." for 50,
-/// "The data file is open read-only." for a refused write on a read-only file, otherwise
-/// "The disk refused the write (error <code>)." followed by the engine's text when there
-/// is one.
+/// "No data file is open." for e4parm, otherwise "The file refused the change (error
+/// <code>)." followed by the engine's text when there is one.
 QString FailureReason(int code, const QString& engineText = {});
 
 /// `what` (e.g. "The contact was not saved.") on its own line, then FailureReason.

@@ -9,6 +9,8 @@
 
 #include "core/app.h"
 #include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/status.h"
 #include "listview/alphabet_layout.h"
 #include "resources/strings.h"
 
@@ -61,8 +63,9 @@ void AlphabetChangeDialog::ALPHACHANGEMSGPROC(int id) {
         case kOk: {
             const AlphabetChange c = ReadAlphabetChange(letters_->text(), size_->text());
             app_.settings.Alphabet = c.letters;
-            tv::WriteSettingString(QStringLiteral("Display"), QStringLiteral("Alphabet"),
-                                   c.letters);
+            if (const int rc = tv::WriteSetting(app_.settings, &tv::AppSettings::Alphabet); rc != 0)
+                tv::ReportWriteFailure(this, QStringLiteral("The alphabet was not saved."), rc,
+                                       QStringLiteral("TVPX.INI could not be written."));
             if (!c.sizeOk) {
                 app_.ui().messageBox(this, QStringLiteral("Button size must be in range 10-30!"),
                                      res::LoadString(res::kCaptionInformation),
@@ -71,8 +74,9 @@ void AlphabetChangeDialog::ALPHACHANGEMSGPROC(int id) {
                 return;
             }
             app_.settings.Bottons = c.size;
-            tv::WriteSettingInt(QStringLiteral("Display"), QStringLiteral("Bottons"),
-                                static_cast<unsigned>(c.size));
+            if (const int rc = tv::WriteSetting(app_.settings, &tv::AppSettings::Bottons); rc != 0)
+                tv::ReportWriteFailure(this, QStringLiteral("The button size was not saved."), rc,
+                                       QStringLiteral("TVPX.INI could not be written."));
             if (applied)
                 applied();
             if (QWidget* main = app_.mainWindow)

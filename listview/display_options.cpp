@@ -9,6 +9,8 @@
 
 #include "core/app.h"
 #include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/status.h"
 #include "platform/ui.h"
 
 namespace listview {
@@ -69,28 +71,25 @@ void DisplayOptionsForm::click(int id, bool checked) {
     }
 }
 
-void DisplayOptionsForm::save(tv::AppSettings& s) const {
-    struct Key {
-        const char* section;
-        const char* key;
-        int& value;
-        bool on;
+int DisplayOptionsForm::save(tv::AppSettings& s) const {
+    using tv::AppSettings;
+    const std::pair<int AppSettings::*, bool> options[] = {
+        {&AppSettings::Userdefined, options_.Userdefined},
+        {&AppSettings::Windowsdefault, options_.Windowsdefault},
+        {&AppSettings::Max, options_.Max},
+        {&AppSettings::Min, options_.Min},
+        {&AppSettings::Ontop, options_.Ontop},
+        {&AppSettings::Scroll, options_.Scroll},
+        {&AppSettings::Alpha, options_.Alpha},
+        {&AppSettings::Sound, options_.Sound},
     };
-    Key keys[] = {
-        {"Display", "Userdefined", s.Userdefined, options_.Userdefined},
-        {"Display", "Windowsdefault", s.Windowsdefault, options_.Windowsdefault},
-        {"Time", "Max", s.Max, options_.Max},
-        {"Time", "Min", s.Min, options_.Min},
-        {"Display", "Ontop", s.Ontop, options_.Ontop},
-        {"Display", "Scroll", s.Scroll, options_.Scroll},
-        {"Display", "Alpha", s.Alpha, options_.Alpha},
-        {"Display", "Sound", s.Sound, options_.Sound},
-    };
-    for (Key& k : keys) {
-        k.value = k.on ? 1 : 0;
-        tv::WriteSettingInt(QString::fromLatin1(k.section), QString::fromLatin1(k.key),
-                            static_cast<unsigned>(k.value));
+    int rc = 0;
+    for (auto [member, on] : options) {
+        s.*member = on ? 1 : 0;
+        if (const int w = tv::WriteSetting(s, member); w != 0 && rc == 0)
+            rc = w;
     }
+    return rc;
 }
 
 int HeightAfterAlphabetSwitch(int height) {
@@ -189,7 +188,9 @@ void DisplayOptionsDialog::SIZEMSGPROC(int id) {
     switch (id) {
         case kDisplaySave:
             app_.ui().setCursor(ui::Cursor::Wait);
-            form_.save(app_.settings);
+            if (const int rc = form_.save(app_.settings); rc != 0)
+                tv::ReportWriteFailure(this, QStringLiteral("The display options were not saved."),
+                                       rc, QStringLiteral("TVPX.INI could not be written."));
             if (saved)
                 saved(form_);
             app_.ui().setCursor(ui::Cursor::Arrow);

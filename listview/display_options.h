@@ -59,8 +59,9 @@ class DisplayOptionsForm {
     const DisplayOptions& options() const { return options_; }
     bool scrollChanged() const { return scrollMark_; }
     bool alphabetChanged() const { return alphaMark_; }
-    /// Stores every switch in `s` and under its key in TVPX.INI.
-    void save(tv::AppSettings& s) const;
+    /// Stores every switch in `s` and under its key in TVPX.INI. 0, or db::e4write when the
+    /// settings file could not be written (the switches are in `s` all the same).
+    [[nodiscard]] int save(tv::AppSettings& s) const;
 
   private:
     DisplayOptions options_;

@@ -3,6 +3,8 @@
 #include <QColorDialog>
 
 #include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/status.h"
 
 namespace listview {
 
@@ -26,11 +28,16 @@ bool ChooseListColour(tv::AppSettings& s, QWidget* owner, const ColourChooser& c
     s.RColor = c->red();
     s.GColor = c->green();
     s.BColor = c->blue();
-    const QString color = QStringLiteral("Color");
-    tv::WriteSettingInt(color, QStringLiteral("RColor"), static_cast<unsigned>(s.RColor));
-    tv::WriteSettingInt(color, QStringLiteral("GColor"), static_cast<unsigned>(s.GColor));
-    tv::WriteSettingInt(color, QStringLiteral("BColor"), static_cast<unsigned>(s.BColor));
-    tv::WriteSettingInt(QStringLiteral("Display"), QStringLiteral("Background"), 0);
+    using tv::AppSettings;
+    int rc = 0;
+    for (int AppSettings::*m : {&AppSettings::RColor, &AppSettings::GColor, &AppSettings::BColor})
+        if (const int w = tv::WriteSetting(s, m); w != 0 && rc == 0)
+            rc = w;
+    if (const int w = tv::WriteSettingKey(tv::kListBackgroundKey, 0); w != 0 && rc == 0)
+        rc = w;
+    if (rc != 0)
+        tv::ReportWriteFailure(owner, QStringLiteral("The list colour was not saved."), rc,
+                               QStringLiteral("TVPX.INI could not be written."));
     return true;
 }
 

@@ -7,8 +7,11 @@
 #include <filesystem>
 
 #include "core/app.h"
+#include "core/settings_keys.h"
+#include "engine/dbengine.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
+#include "tests/support/frozen_files.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_env.h"
 
@@ -179,4 +182,70 @@ TEST(Settings, MessageBoxesTakeTextAndCaptionFromTheStringTable) {
     EXPECT_EQ(ui.boxes[0].caption, S("Telvora Error"));
     EXPECT_EQ(ui.boxes[0].flags, unsigned(ui::MB_ICONSTOP));
     EXPECT_EQ(ui.boxes[1].caption, S("Telvora Information"));
+}
+
+// Every key of the table goes out through its writer and comes back through the loader into
+// the same member; a settings file that cannot be written is reported, not ignored.
+TEST(SettingsKeys, EveryKeyWrittenComesBackInItsMember) {
+    removeIni();
+    AppSettings out;
+    int n = 0;
+    for (const IntKey& k : kIntKeys) {
+        out.*k.member = 40 + n++;
+        ASSERT_EQ(WriteSetting(out, k.member), 0) << k.key;
+    }
+    for (const TextKey& k : kTextKeys) {
+        out.*k.member = QStringLiteral("v%1").arg(n++);
+        ASSERT_EQ(WriteSetting(out, k.member), 0) << k.key;
+    }
+    for (int i = 0; i < kRecentFileKeys.count; ++i)
+        ASSERT_EQ(WriteNumberedKey(kRecentFileKeys, i, QStringLiteral("/data/f%1.dbf").arg(i)), 0);
+    for (int i = 0; i < kPortKeys.count; ++i)
+        ASSERT_EQ(WriteNumberedKey(kPortKeys, i, QStringLiteral("/dev/ttyUSB%1").arg(i)), 0);
+    for (int i = 0; i < kFieldCaptionKeys.count; ++i)
+        ASSERT_EQ(WriteNumberedKey(kFieldCaptionKeys, i, QStringLiteral("Cap%1").arg(i)), 0);
+
+    AppSettings in;
+    LoadSettings(in);
+    for (const IntKey& k : kIntKeys)
+        EXPECT_EQ(in.*k.member, out.*k.member) << k.key;
+    for (const TextKey& k : kTextKeys)
+        EXPECT_EQ(in.*k.member, out.*k.member) << k.key;
+    EXPECT_EQ(in.File[3], S("/data/f3.dbf"));
+    EXPECT_EQ(in.Ports[0], S("/dev/ttyUSB0"));    // key COM1
+    EXPECT_EQ(in.FieldCaptions[20], S("Cap20"));  // key "Field 20"
+    // The spellings users' files hold.
+    EXPECT_EQ(KeyName(kPortKeys, 0), S("COM1"));
+    EXPECT_EQ(KeyName(kFieldCaptionKeys, 20), S("Field 20"));
+    EXPECT_EQ(KeyName(kRecentFileKeys, 0), S("File0"));
+}
+
+TEST(SettingsKeys, AFreshObjectHoldsTheDefaultsTheLoaderGivesAMissingFile) {
+    removeIni();
+    AppSettings loaded;
+    LoadSettings(loaded);
+    const AppSettings fresh;
+    for (const IntKey& k : kIntKeys)
+        EXPECT_EQ(fresh.*k.member, loaded.*k.member) << k.key;
+    for (const TextKey& k : kTextKeys) {
+        if (!k.defString) {  // the alphabet's default letters come with loading
+            EXPECT_EQ(fresh.*k.member, loaded.*k.member) << k.key;
+        }
+    }
+}
+
+TEST(SettingsKeys, ASettingsFileThatCannotBeWrittenIsReported) {
+    removeIni();
+    AppSettings s;
+    ASSERT_EQ(WriteSetting(s, &AppSettings::Scroll), 0);
+    testenv::FrozenFiles frozen({testenv::settingsDir() / "TVPX.INI", testenv::settingsDir()});
+    if (!frozen.frozen())
+        GTEST_SKIP() << "chattr +i is not available here";
+    s.Scroll = 1;
+    EXPECT_EQ(WriteSetting(s, &AppSettings::Scroll), db::e4write);
+    EXPECT_EQ(WriteNumberedKey(kRecentFileKeys, 0, S("/x.dbf")), db::e4write);
+    frozen.thaw();
+    AppSettings in;
+    LoadSettings(in);
+    EXPECT_EQ(in.Scroll, 0);
 }
