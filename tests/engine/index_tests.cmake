@@ -21,6 +21,7 @@ endforeach()
 # index fill test.
 add_library(engine_call_log_layout STATIC ${CMAKE_SOURCE_DIR}/calllog/call_log_schema.cpp)
 target_link_libraries(engine_call_log_layout PUBLIC telvora_engine)
+target_include_directories(engine_call_log_layout PUBLIC ${CMAKE_SOURCE_DIR})
 if(TARGET engine_index_fill_test)
   target_link_libraries(engine_index_fill_test PRIVATE engine_call_log_layout)
 endif()
