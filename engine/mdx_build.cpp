@@ -1,5 +1,5 @@
-// Bulk builds of an .MDX: every key of every tag sorted (tags in parallel), each tree written
-// bottom-up into a range of pages fixed in advance, the header last.
+// Bulk builds of an .MDX: every key of every tag sorted (tags in parallel, in bounded memory), each
+// tree written bottom-up into a range of pages fixed in advance, the header last.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,25 +14,17 @@
 #include "engine/file_io.h"
 #include "engine/mdx_btree.h"
 #include "engine/mdx_file.h"
+#include "engine/mdx_key_sort.h"
 #include "engine/mdx_text.h"
 
 namespace db::mdx {
 namespace {
 
-// One key with its record number, for sorting a bulk build.
-struct SortEntry {
-    uint64_t prefix;  // first 8 key bytes, big-endian: most comparisons end here
-    uint32_t recno;
-    uint32_t slot;  // index of the key in the arena
-};
-
-uint64_t prefixOf(const char* k, unsigned len) {
-    uint64_t v = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-        v = v << 8 | (i < len ? static_cast<unsigned char>(k[i]) : 0);
-    }
-    return v;
-}
+// Memory for the keys of a build, shared out among its tags: beyond it each tag sorts in
+// runs spilled to a temporary file beside the index.
+constexpr size_t kKeyBudget = 12u << 20;
+// Bytes of records each tag's reader holds at a time.
+constexpr size_t kRecordChunk = 256u << 10;
 
 // Sequential writer of whole pages at the end of the file, in large chunks.
 class PageWriter {
@@ -50,7 +42,7 @@ class PageWriter {
         bufStart_ = next_;
         return ok;
     }
-    bool maybeFlush() { return buf_.size() < (4u << 20) || flush(); }
+    bool maybeFlush() { return buf_.size() < (512u << 10) || flush(); }
 
   private:
     int fd_;
@@ -66,8 +58,9 @@ struct TagBuild {
     MdxFile* file = nullptr;
     unsigned keyLen = 0, itemLen = 0, maxKeys = 0;
     char keyType = 'C';
-    std::string arena;  // keys, keyLen bytes each
-    std::vector<SortEntry> ents;
+    std::unique_ptr<KeySorter> keys;  // the tag's keys, sorted once collectKeys is done
+    size_t budget = 0;                // bytes for its keys
+    std::string tempDir;              // where its sorter spills runs
     uint32_t firstUnit = 0;
     uint32_t root = 0;
     int rc = 0;
@@ -118,11 +111,10 @@ void collectKeys(TagBuild& b, RecordSource& source, long count) {
     b.keyType = tag.keyType();
     const unsigned kl = b.keyLen;
     const unsigned width = source.width();
-    const long perChunk = std::max<long>(1, long((1u << 20) / std::max(1u, width)));
+    const long perChunk = std::max<long>(1, long(kRecordChunk / std::max(1u, width)));
     std::vector<char> chunk;
     std::string k;
-    b.ents.reserve(size_t(count));
-    b.arena.reserve(size_t(count) * kl);
+    b.keys = std::make_unique<KeySorter>(kl, d.descending, d.unique, b.budget, b.tempDir);
     for (long first = 1; first <= count; first += perChunk) {
         long n = std::min(perChunk, count - first + 1);
         chunk.resize(size_t(n) * width);
@@ -132,66 +124,62 @@ void collectKeys(TagBuild& b, RecordSource& source, long count) {
             return;
         }
         for (long i = 0; i < n; ++i) {
-            if (tag.keyOf(chunk.data() + size_t(i) * width, first + i, k)) {
-                b.ents.push_back(
-                    {prefixOf(k.data(), kl), uint32_t(first + i), uint32_t(b.arena.size() / kl)});
-                b.arena.append(k);
+            if (tag.keyOf(chunk.data() + size_t(i) * width, first + i, k) &&
+                b.keys->add(k.data(), uint32_t(first + i)) != 0) {
+                b.rc = e4write;
+                b.error = b.keys->error();
+                return;
             }
         }
     }
-    const bool desc = d.descending;
-    const char* a = b.arena.data();
-    std::sort(b.ents.begin(), b.ents.end(), [&](const SortEntry& x, const SortEntry& y) {
-        if (x.prefix != y.prefix) {
-            return desc ? x.prefix > y.prefix : x.prefix < y.prefix;
-        }
-        if (kl > 8) {
-            int c = std::memcmp(a + size_t(x.slot) * kl + 8, a + size_t(y.slot) * kl + 8, kl - 8);
-            if (c != 0) {
-                return desc ? c > 0 : c < 0;
-            }
-        }
-        return x.recno < y.recno;
-    });
-    if (d.unique) {
-        auto same = [&](const SortEntry& x, const SortEntry& y) {
-            return x.prefix == y.prefix &&
-                   std::memcmp(a + size_t(x.slot) * kl, a + size_t(y.slot) * kl, kl) == 0;
-        };
-        b.ents.erase(std::unique(b.ents.begin(), b.ents.end(), same), b.ents.end());
+    if (int rc = b.keys->finish()) {
+        b.rc = rc;
+        b.error = b.keys->error();
     }
 }
 
-// Writes the leaves (evenly filled), then each branch level, from b.firstUnit on; the last
-// page written is the root.
+// Writes the leaves (evenly filled) from the tag's sorted keys, then each branch level, from
+// b.firstUnit on; the last page written is the root.
 void writeTree(TagBuild& b, int fd) {
     const unsigned kl = b.keyLen, il = b.itemLen, mk = b.maxKeys;
-    const char* a = b.arena.data();
     PageWriter out(fd, b.firstUnit);
     struct Child {
         uint32_t unit;
-        uint32_t slot;  // arena index of its highest key
+        uint32_t slot;  // index of its highest key in the level's key list
     };
     std::vector<Child> level;
-    const size_t total = b.ents.size();
+    std::string levelKeys;  // the children's highest keys, kl bytes each
+    const size_t total = b.keys->count();
     size_t leaves = total == 0 ? 1 : (total + mk - 1) / mk;
     size_t done = 0;
     auto failed = [&] {
         b.rc = e4write;
         b.error = std::string("cannot be written: ") + std::strerror(errno);
     };
+    const char* key = nullptr;
+    uint32_t recno = 0;
     for (size_t li = 0; li < leaves; ++li) {
         size_t take = (total - done) / (leaves - li);
         uint32_t unit = out.nextUnit();
         char* p = out.add();
         putLe32(p + kPageCount, uint32_t(take));
         for (size_t i = 0; i < take; ++i) {
-            const SortEntry& e = b.ents[done + i];
+            if (!b.keys->next(key, recno)) {
+                b.rc = e4read;
+                b.error =
+                    b.keys->error().empty() ? "keys ran out during the build" : b.keys->error();
+                return;
+            }
             char* it = p + itemOffset(il, uint32_t(i));
-            putLe32(it + kItemPointer, e.recno);
-            std::memcpy(it + kItemKey, a + size_t(e.slot) * kl, kl);
+            putLe32(it + kItemPointer, recno);
+            std::memcpy(it + kItemKey, key, kl);
         }
-        level.push_back({unit, take ? b.ents[done + take - 1].slot : 0});
+        level.push_back({unit, uint32_t(levelKeys.size() / kl)});
+        if (take) {
+            levelKeys.append(key, kl);
+        } else {
+            levelKeys.append(kl, '\0');
+        }
         done += take;
         if (!out.maybeFlush()) {
             return failed();
@@ -199,6 +187,7 @@ void writeTree(TagBuild& b, int fd) {
     }
     while (level.size() > 1) {
         std::vector<Child> up;
+        std::string upKeys;
         size_t groups = (level.size() + mk) / (mk + 1);
         size_t at = 0;
         for (size_t g = 0; g < groups; ++g) {
@@ -209,24 +198,24 @@ void writeTree(TagBuild& b, int fd) {
             for (size_t i = 0; i + 1 < take; ++i) {
                 char* it = p + itemOffset(il, uint32_t(i));
                 putLe32(it + kItemPointer, level[at + i].unit);
-                std::memcpy(it + kItemKey, a + size_t(level[at + i].slot) * kl, kl);
+                std::memcpy(it + kItemKey, levelKeys.data() + size_t(level[at + i].slot) * kl, kl);
             }
             putLe32(p + itemOffset(il, uint32_t(take - 1)), level[at + take - 1].unit);
-            up.push_back({unit, level[at + take - 1].slot});
+            up.push_back({unit, uint32_t(upKeys.size() / kl)});
+            upKeys.append(levelKeys, size_t(level[at + take - 1].slot) * kl, kl);
             at += take;
             if (!out.maybeFlush()) {
                 return failed();
             }
         }
         level.swap(up);
+        levelKeys.swap(upKeys);
     }
     if (!out.flush()) {
         return failed();
     }
     b.root = level[0].unit;
-    // free the memory as soon as the tree is out
-    std::string().swap(b.arena);
-    std::vector<SortEntry>().swap(b.ents);
+    b.keys.reset();  // frees the keys (and the runs file) as soon as the tree is out
 }
 
 }  // namespace
@@ -308,10 +297,15 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
     //    written bottom-up into a range of pages fixed in advance from its key count.
     const long count = source.count();
     std::vector<TagBuild> builds(defs.size());
+    const std::string dir = path_.find('/') == std::string::npos
+                                ? std::string(".")
+                                : path_.substr(0, std::max<size_t>(1, path_.rfind('/')));
     for (size_t ti = 0; ti < defs.size(); ++ti) {
         builds[ti].def = &defs[ti];
         builds[ti].fields = &fields_;
         builds[ti].file = this;
+        builds[ti].budget = kKeyBudget / std::max<size_t>(1, defs.size());
+        builds[ti].tempDir = dir;
     }
     runParallel(builds.size(), [&](size_t ti) { collectKeys(builds[ti], source, count); });
     uint32_t next = kHeaderUnits + uint32_t(defs.size()) * kUnitsPerPage;
@@ -321,7 +315,7 @@ int MdxFile::writeAll(const std::string& tableName, const std::vector<TagDef>& d
             return b.rc;
         }
         b.firstUnit = next;
-        next += treePages(b.ents.size(), b.maxKeys) * kUnitsPerPage;
+        next += treePages(b.keys->count(), b.maxKeys) * kUnitsPerPage;
     }
     // Tag headers and tag table, first without their trees.
     std::vector<std::vector<char>> headers;
