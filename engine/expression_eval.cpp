@@ -81,7 +81,29 @@ void formatStr(double v, unsigned len, int dec, std::string& out) {
         v = std::round(v * scale) / scale;
     }
     char buf[400];
-    int n = std::snprintf(buf, sizeof buf, "%.*f", dec, v);
+    int n = 0;
+    if (dec == 0 && std::fabs(v) < 1e15 && !(v == 0 && std::signbit(v))) {
+        // A whole number (record numbers in keys): its digits without printf, which would
+        // cost most of a key's evaluation.
+        long long iv = static_cast<long long>(v);  // v is whole: rounded above
+        unsigned long long u = iv < 0 ? 0ull - static_cast<unsigned long long>(iv)
+                                      : static_cast<unsigned long long>(iv);
+        char digits[24];
+        int k = 0;
+        do {
+            digits[k++] = char('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (iv < 0) {
+            buf[n++] = '-';
+        }
+        while (k > 0) {
+            buf[n++] = digits[--k];
+        }
+        buf[n] = 0;
+    } else {
+        n = std::snprintf(buf, sizeof buf, "%.*f", dec, v);
+    }
     if (n < 0 || static_cast<unsigned>(n) > len) {
         // dBase drops decimals before giving up
         n = std::snprintf(buf, sizeof buf, "%.0f", std::round(v));

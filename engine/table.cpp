@@ -1,6 +1,8 @@
 // The open table: record count, record reads and writes, positioning.
 #include "engine/table.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,9 @@ Data4::Data4(Code4& c4) : c4_(&c4) {}
 Data4::~Data4() {
     index.reset();
     memo_.reset();
+    if (headMap_) {
+        ::munmap(const_cast<unsigned char*>(headMap_), kHeadMapLen);
+    }
     if (fd_ >= 0) {
         ::close(fd_);  // releases every OFD lock of this handle
     }
@@ -36,8 +41,22 @@ long Data4::recordCount() {
     if (exclusive_ || countRaised_) {
         return count_;
     }
+    if (!headMapTried_) {
+        headMapTried_ = true;
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && st.st_size >= off_t(kHeadMapLen)) {
+            void* m = ::mmap(nullptr, kHeadMapLen, PROT_READ, MAP_SHARED, fd_, 0);
+            headMap_ = m == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m);
+        }
+    }
     uint8_t b[4];
-    if (!preadAll(fd_, b, 4, dbfpos::kCount)) {
+    if (headMap_) {
+        // The page cache's own bytes: as fresh as a read, without a system call. Another
+        // process writes the count with one write.
+        uint32_t w = __atomic_load_n(reinterpret_cast<const uint32_t*>(headMap_ + dbfpos::kCount),
+                                     __ATOMIC_ACQUIRE);
+        std::memcpy(b, &w, 4);
+    } else if (!preadAll(fd_, b, 4, dbfpos::kCount)) {
         setError(*c4_, e4read, "cannot read the record count of " + path_);
         return count_;
     }

@@ -148,7 +148,13 @@ class Data4 {
     LockSet locks_;
     std::unique_ptr<MemoFile> memo_;
     std::vector<unsigned> memoFields_;  // indexes of the M fields
-    std::vector<char> readAhead_;       // buffered records (only while nobody else can write)
+    // The header's first bytes mapped shared, read by recordCount() (null until first needed
+    // or when mapping failed). The header is never cut from the file: a pack keeps it, and
+    // D4CREATE rewrites a file only while nobody else has it open.
+    static constexpr size_t kHeadMapLen = 32;
+    const unsigned char* headMap_ = nullptr;
+    bool headMapTried_ = false;
+    std::vector<char> readAhead_;  // buffered records (only while nobody else can write)
     long readAheadFirst_ = 0;
     long readAheadCount_ = 0;
 };
