@@ -8,6 +8,8 @@ namespace {
 
 const QString kIndex = QStringLiteral(":/help/index.html");
 const QString kHelpOnHelp = QStringLiteral(":/help/winhelp.html");
+const QString kTitle = QStringLiteral("Telvora Help");
+constexpr int kMargin = 12;
 
 }  // namespace
 
@@ -45,10 +47,21 @@ QUrl HelpViewer::shownPage() const {
 void HelpViewer::show(const QUrl& page, const QString& note) {
     if (!browser_) {
         browser_ = std::make_unique<QTextBrowser>();
-        browser_->setWindowTitle(QStringLiteral("Telvora Help"));
+        browser_->setWindowTitle(kTitle);
+        browser_->setAccessibleName(kTitle);
         browser_->setOpenLinks(true);
         browser_->setSearchPaths({QStringLiteral(":/help")});
-        browser_->resize(560, 480);
+        // Room for a topic's controls and messages without scrolling at once; a margin so
+        // the text does not touch the frame.
+        browser_->resize(640, 600);
+        // The title bar names the topic shown, also after a link was followed.
+        QObject::connect(
+            browser_.get(), &QTextBrowser::sourceChanged, browser_.get(), [b = browser_.get()] {
+                b->document()->setDocumentMargin(kMargin);
+                const QString topic = b->documentTitle();
+                b->setWindowTitle(topic.isEmpty() ? kTitle
+                                                  : kTitle + QStringLiteral(" - ") + topic);
+            });
     }
     browser_->setSource(page);
     if (!note.isEmpty()) {

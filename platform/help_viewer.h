@@ -2,7 +2,9 @@
 // The help window: HTML topics from the help bundle (resources/help, compiled in under
 // ":/help"), found by context number. "TVPX.HLP" names the program's topics; its index
 // is index.html; "WINHELP.HLP" names the help on using help (winhelp.html). A context
-// without a topic of its own shows the index with a line saying so.
+// without a topic of its own shows the index with a line saying so. The window's title
+// names the topic shown ("Telvora Help - <topic title>"), also after a link was followed;
+// Alt+Left and Alt+Right go back and forward through the topics seen.
 
 #include <QString>
 #include <QUrl>

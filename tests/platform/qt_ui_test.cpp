@@ -107,3 +107,22 @@ TEST(HelpViewer, TopicsByContextTheIndexAndHelpOnHelp) {
     ui.winHelp(S("TVPX.HLP"), ui::HelpCommand::Quit, 0);
     EXPECT_FALSE(ui.help().window()->isVisible());
 }
+
+// The title bar follows the topic, through links too, and Alt+Left / Alt+Right (which the
+// help on help promises) walk back and forward through the topics seen.
+TEST(HelpViewer, TheTitleNamesTheTopicAndAltArrowsGoBackAndForward) {
+    res::InitResources();
+    QtUi ui;
+    ui.winHelp(S("TVPX.HLP"), ui::HelpCommand::Context, 1025);
+    QTextBrowser* b = ui.help().window();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), S("Telvora Help - Open data file"));
+    b->setSource(QUrl(S("qrc:/help/1010.html")));  // as a click on a link does
+    EXPECT_EQ(b->windowTitle(), S("Telvora Help - New data file"));
+    QTest::keyClick(b, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(ui.help().shownPage().toString().endsWith(S("/1025.html")));
+    EXPECT_EQ(b->windowTitle(), S("Telvora Help - Open data file"));
+    QTest::keyClick(b, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(ui.help().shownPage().toString().endsWith(S("/1010.html")));
+    EXPECT_EQ(b->document()->documentMargin(), 12);
+}
