@@ -111,11 +111,16 @@ InStepTable makeInStepTable() {
     InStepTable t;
     t.dbf = enginetest::tempPath("instep.dbf").string();
     t.mdx = t.dbf.substr(0, t.dbf.size() - 3) + "mdx";
+    std::filesystem::remove(t.dbf);  // made afresh for each test of the process
+    std::filesystem::remove(t.mdx);
     const db::Field4Info fields[] = {{"LNAME", 'C', 20, 0}, {"FNAME", 'C', 10, 0}, {}};
     const db::Tag4Info tags[] = {{"NAME_T", "UPPER(LNAME)+STR(RECNO(),10,0)", nullptr, 0, 0}, {}};
     db::Code4 c4;
     db::Data4* d = db::D4CREATE(c4, t.dbf, fields, tags);
-    EXPECT_NE(d, nullptr) << db::E4TEXT(c4);
+    if (!d) {
+        ADD_FAILURE() << db::E4TEXT(c4);
+        return t;
+    }
     for (int i = 1; i <= 300; ++i) {
         db::D4APPEND_START(d, 0);
         db::F4ASSIGN(db::D4FIELD(d, "LNAME"), "Miller");
@@ -153,6 +158,7 @@ std::vector<long> walkTag(db::Data4* d, bool forward, int cap, int& endRc) {
 // or ending early as if the tag were done. tvdb dump ends with an error, tvdb check names it.
 TEST(IndexHostile, RecordsChangedBehindTheIndexAreReportedAndWalksStayBounded) {
     const InStepTable t = makeInStepTable();
+    ASSERT_FALSE(::testing::Test::HasFailure());
     const std::string dbf = enginetest::readFile(t.dbf), index = enginetest::readFile(t.mdx);
     auto rename = [&](long recno, const char* name) {
         return [&t, recno, name](std::string& f, std::string&) {
@@ -246,6 +252,7 @@ void putLe32At(std::string& b, size_t at, uint32_t v) {
 // (a tree page written over it) is never taken for a definition: reindex refuses it.
 TEST(IndexHostile, AFreeListNamingLivePagesIsRefusedAndRebuildsKeepTheirTags) {
     const InStepTable t = makeInStepTable();
+    ASSERT_FALSE(::testing::Test::HasFailure());
     const std::string tvdb = testenv::buildPath("tvdb").string();
     // A second tag with a filter and the descending order, so a rebuild from junk would show.
     {
