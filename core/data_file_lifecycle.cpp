@@ -6,6 +6,7 @@
 #include "core/contact_schema.h"
 #include "core/record_store.h"
 #include "core/sort_order.h"
+#include "core/status.h"
 #include "resources/strings.h"
 
 namespace tv {
@@ -330,7 +331,16 @@ void SaveFileState() {
     for (std::string& h : cf.view.history)
         if (h.size() > kHistoryTextMax)
             h.resize(kHistoryTextMax);
-    StoreFileState(FileStatePath(), cf.openPath(), cf.view);
+    // The sort order, columns, number choice and history of this file would silently come
+    // back as they were at the next open: say so now.
+    if (!StoreFileState(FileStatePath(), cf.openPath(), cf.view))
+        ReportWriteFailure(
+            app.mainWindow,
+            QStringLiteral("The view of %1 (sort order, columns, number choice and "
+                           "search history) was not saved.")
+                .arg(UserPath(cf.openPath())),
+            db::e4write,
+            QString::fromLatin1(kFileStateName) + QStringLiteral(" could not be written."));
 }
 
 void LoadFileState() {

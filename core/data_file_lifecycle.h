@@ -48,7 +48,8 @@ int CloseContactFile();
 bool ReopenShared();
 
 /// Stores the open file's view state (after the windows copied theirs in) into the state
-/// file in the program directory. Nothing when no file is open.
+/// file in the program directory. Nothing when no file is open. When the state file cannot
+/// be written the user is told which file's view was not saved.
 void SaveFileState();
 
 /// Loads the view state of the open file (defaults for a file never closed before) and

@@ -17,6 +17,7 @@
 #include "engine/byte_order.h"
 #include "tests/core/contact_fixture.h"
 #include "tests/core/peer_process.h"
+#include "tests/support/frozen_files.h"
 
 using namespace testenv;
 namespace fs = std::filesystem;
@@ -216,6 +217,35 @@ TEST_F(FileStateOfDataFiles, EachDataFileComesBackWithItsOwnState) {
     bView.sortTag = "STATE_T";
     EXPECT_EQ(hooks.lastApplied, bView);
     EXPECT_EQ(fs::file_size(stateFile()), 2 * 743u);
+}
+
+// The state file turns read-only: the sort order chosen is not kept, and closing the data
+// file says so instead of looking as if it had been stored.
+TEST_F(FileStateOfDataFiles, AStateFileThatCannotBeWrittenIsReportedOnClosing) {
+    const fs::path a = file("A.DBF");
+    MakeContactFile(a, {{{"LNAME", "Archer"}}});
+    ASSERT_TRUE(open(a));
+    tv::CloseContactFile();  // the state file exists now
+    const std::string before = [&] {
+        std::ifstream in(stateFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_TRUE(open(a));
+    tv::ChangeSortOrder(3);  // City
+    testenv::FrozenFiles frozen({stateFile(), home()});
+    if (!frozen.frozen())
+        GTEST_SKIP() << "chattr +i is not available here";
+    ui.boxes.clear();
+    tv::CloseContactFile();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(
+        ui.boxes[0].text.startsWith(QStringLiteral("The view of %1 (sort order").arg(qpath(a))))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("tvpxcfg.dat could not be written.")));
+    EXPECT_EQ(ui.boxes[0].caption, S(45));
+    frozen.thaw();
+    std::ifstream in(stateFile(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
 }
 
 TEST_F(FileStateOfDataFiles, StateWrittenByOneRunIsReadByTheNext) {
