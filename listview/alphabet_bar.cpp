@@ -92,4 +92,8 @@ void AlphabetBar::focusInEvent(QFocusEvent*) {
         listWidget_->setFocus();
 }
 
+const QString& AlphabetBar::letters() const {
+    return app_.settings.Alphabet;
+}
+
 }  // namespace listview

@@ -26,6 +26,8 @@ class AlphabetBar : public QWidget {
 
     /// The letter rectangles as the bar lays them out now (client coordinates).
     std::vector<QRect> letterRects() const;
+    /// The letters of the bar, one per rectangle.
+    const QString& letters() const;
     /// The letter shown pressed, -1 when none.
     int shownPressed() const { return shownPressed_ ? pressed_ : -1; }
 

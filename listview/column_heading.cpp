@@ -164,4 +164,20 @@ void ColumnHeading::keyPressEvent(QKeyEvent* e) {
     QApplication::sendEvent(listWidget_, &copy);
 }
 
+QStringList ColumnHeading::captions() const {
+    QStringList out;
+    for (int k = 0; k < tv::kListColumns; ++k) {
+        const int choice = columns_.choices[k];
+        out << (choice < tv::kColumnCount ? app_.settings.ColumnCaptions[choice] : QString());
+    }
+    return out;
+}
+
+QRect ColumnHeading::captionRect(int k) {
+    const int offset = horizontalOffset();
+    const int left = borderX(columns_, k, offset) + 5;
+    const int right = borderX(columns_, k + 1, offset);
+    return QRect(left, 0, std::max(0, right - left), height());
+}
+
 }  // namespace listview

@@ -40,6 +40,10 @@ class ColumnHeading : public QWidget {
     /// The offset goes back to 0 (the display options were saved).
     void resetOffset() { offset_ = 0; }
 
+    /// The captions of the seven columns as shown, and where caption k (0-6) is drawn.
+    QStringList captions() const;
+    QRect captionRect(int k);
+
     const HeadingTracker& tracker() const { return tracker_; }
     /// The guide line shown while a border is dragged (a child of the main window).
     QWidget* guideLine() const { return guide_; }

@@ -1,5 +1,6 @@
 #include "listview/create_main_children.h"
 #include "core/command_ids.h"
+#include "listview/accessibility.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -61,6 +62,7 @@ class MainChildrenState : public QObject {
 }  // namespace
 
 tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
+    InstallAccessibility();
     auto* state = new MainChildrenState(app, mainWindow);  // owned by the main window
     auto toMain = [&app](int command, long lParam) {
         if (app.mainCommand)

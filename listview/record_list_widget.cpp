@@ -1,4 +1,6 @@
 #include "listview/record_list_widget.h"
+
+#include <QAccessible>
 #include "core/command_ids.h"
 
 #include <QKeyEvent>
@@ -129,6 +131,32 @@ void RecordListWidget::listChanged(bool erase) {
         list_.EraseOnce = true;
     syncBars();
     update();
+    announceSelection();
+}
+
+QRect RecordListWidget::rowRect(int row) const {
+    const QRect area = clientRect();
+    return QRect(area.left(), row * list_.lineHeight(), area.width(), list_.lineHeight());
+}
+
+void RecordListWidget::announceSelection() {
+    const int row = list_.selectedRow();
+    const long record =
+        row >= 0 && row < static_cast<int>(list_.rows().size()) ? list_.rows()[row].recno : 0;
+    if (row == announcedRow_ && record == announcedRecord_)
+        return;
+    announcedRow_ = row;
+    announcedRecord_ = record;
+    if (row < 0 || !QAccessible::isActive())
+        return;
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(row);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(row);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void RecordListWidget::paintEvent(QPaintEvent*) {

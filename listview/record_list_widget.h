@@ -35,6 +35,10 @@ class RecordListWidget : public QWidget, public RecordListView {
     /// The rectangle of the row area (without the bars).
     QRect clientRect() const;
 
+    /// The rectangle of row `row` in the client area.
+    QRect rowRect(int row) const;
+    const RecordList& list() const { return list_; }
+
     QScrollBar* verticalBar() const { return vbar_; }
     QScrollBar* horizontalBar() const { return hbar_; }
 
@@ -59,6 +63,7 @@ class RecordListWidget : public QWidget, public RecordListView {
 
   private:
     void syncBars();
+    void announceSelection();
     void onVerticalAction(int action);
     void onHorizontalAction(int action);
 
@@ -69,6 +74,9 @@ class RecordListWidget : public QWidget, public RecordListView {
     std::function<QColor()> background_;
     QTimer autoScroll_;  // repeats AutoScrollStep while a drag is held past the top or bottom
     bool syncing_ = false;
+    // The selection a screen reader last heard of: its row and record.
+    int announcedRow_ = -1;
+    long announcedRecord_ = 0;
 };
 
 }  // namespace listview

@@ -35,21 +35,29 @@ StatusPane* StatusStrip::pane(int id) const {
 
 void StatusStrip::paintPane(QPainter& p, int id, const QRect& r) const {
     p.fillRect(r, kDialogGrey);
-    switch (id) {
-        case ctl::StatusStrip:
-            p.setPen(Qt::white);
-            p.drawLine(r.left(), r.top(), r.right(), r.top());
-            break;
-        case ctl::StatusClock:
-            if (app_.settings.Max)
-                PaintEmbossedText(p, r, clock_.longTime);
-            break;
-        case ctl::StatusText:
-            PaintEmbossedText(p, r, app_.statusText);
-            break;
-        default:
-            break;
+    if (id == ctl::StatusStrip) {
+        p.setPen(Qt::white);
+        p.drawLine(r.left(), r.top(), r.right(), r.top());
+        return;
     }
+    const QString text = paneText(id);
+    if (!text.isEmpty())
+        PaintEmbossedText(p, r, text);
+}
+
+QString StatusStrip::paneText(int id) const {
+    switch (id) {
+        case ctl::StatusClock:
+            return app_.settings.Max ? clock_.longTime : QString();
+        case ctl::StatusText:
+            return app_.statusText;
+        default:
+            return {};
+    }
+}
+
+QString StatusPane::text() const {
+    return strip_.paneText(id_);
 }
 
 void StatusStrip::ClockUpdate(std::time_t now) {

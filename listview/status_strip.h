@@ -26,6 +26,8 @@ class StatusPane : public QWidget {
   public:
     StatusPane(StatusStrip& strip, int id, QWidget* parent);
     int id() const { return id_; }
+    /// What the pane shows now (empty for the line across the window).
+    QString text() const;
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -59,6 +61,8 @@ class StatusStrip {
 
     /// Draws pane `id` into `r` (the owner-draw request of 4011, 4012, 4013).
     void paintPane(QPainter& p, int id, const QRect& r) const;
+    /// The text pane `id` shows now.
+    QString paneText(int id) const;
 
   private:
     tv::App& app_;

@@ -30,17 +30,18 @@ struct ButtonEntry {
     const char* up;
     const char* pressed;
     const char* disabled;
+    const char* label;  // what a screen reader calls the button
 };
 
 const ButtonEntry kButtons[] = {
-    {cmd::TopBarAdd, {2, 3, 46, 46}, "ADDO", "ADDI", "ADDD"},
-    {cmd::TopBarEdit, {48, 3, 46, 46}, "EDITO", "EDITI", ""},
-    {cmd::TopBarSearch, {94, 3, 46, 46}, "SEARCHO", "SEARCHI", ""},
-    {cmd::TopBarDelete, {140, 3, 46, 46}, "DELO", "DELI", "DELD"},
-    {cmd::TopBarDial, {186, 3, 46, 46}, "DIALO", "DIALI", ""},
-    {cmd::TopBarNote, {232, 3, 46, 46}, "NOTEO", "NOTEI", ""},
-    {cmd::TopBarManualDial, {278, 3, 47, 23}, "IDB_MANUAL_OUT", "IDB_MANUAL_IN", ""},
-    {cmd::TopBarClipboardDial, {278, 26, 47, 23}, "IDB_CLIP_OUT", "IDB_CLIP_IN", ""},
+    {cmd::TopBarAdd, {2, 3, 46, 46}, "ADDO", "ADDI", "ADDD", "Add"},
+    {cmd::TopBarEdit, {48, 3, 46, 46}, "EDITO", "EDITI", "", "Edit"},
+    {cmd::TopBarSearch, {94, 3, 46, 46}, "SEARCHO", "SEARCHI", "", "Find"},
+    {cmd::TopBarDelete, {140, 3, 46, 46}, "DELO", "DELI", "DELD", "Delete"},
+    {cmd::TopBarDial, {186, 3, 46, 46}, "DIALO", "DIALI", "", "Dial"},
+    {cmd::TopBarNote, {232, 3, 46, 46}, "NOTEO", "NOTEI", "", "Note"},
+    {cmd::TopBarManualDial, {278, 3, 47, 23}, "IDB_MANUAL_OUT", "IDB_MANUAL_IN", "", "Manual"},
+    {cmd::TopBarClipboardDial, {278, 26, 47, 23}, "IDB_CLIP_OUT", "IDB_CLIP_IN", "", "Clip"},
 };
 
 // Check boxes 109-111 and the field whose caption each shows (Business Ph., Residence, Ext.).
@@ -69,11 +70,13 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
         auto* b = new PictureButton(s.id, QString::fromLatin1(s.up), QString::fromLatin1(s.pressed),
                                     QString::fromLatin1(s.disabled), this);
         b->setGeometry(s.geometry);
+        b->setAccessibleName(QString::fromLatin1(s.label));
         b->setCursor(HandCursor());
         connect(b, &QAbstractButton::clicked, this, [this, id = s.id] { TOPBARWNDPROC(id); });
         buttons_[s.id] = b;
     }
     box_ = new QComboBox(this);
+    box_->setAccessibleName(QStringLiteral("Speed search"));
     box_->setObjectName(QStringLiteral("speedSearch"));
     box_->setEditable(true);
     box_->setInsertPolicy(QComboBox::NoInsert);
