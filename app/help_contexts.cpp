@@ -54,6 +54,8 @@ void CollectMenu(const std::vector<res::MenuEntry>& entries, int top, std::vecto
 const std::vector<NamedHelpContext>& NamedHelpContexts() {
     static const std::vector<NamedHelpContext> table = {
         TV_NAMED_CONTEXT(help, ExtendedHelpTopic),
+        TV_NAMED_CONTEXT(cmd, RecordInfo),
+        TV_NAMED_CONTEXT(cmd, About),
         TV_NAMED_CONTEXT(help, KeysHelpTopic),
         TV_NAMED_CONTEXT(listview, kAlphabetHelpContext),
         TV_NAMED_CONTEXT(listview, kDisplayHelpContext),

@@ -32,6 +32,8 @@ LogDateDialog::LogDateDialog(QWidget* owner, const LogQuery& kept, const std::st
     setWindowTitle(QStringLiteral("Log View"));
     setObjectName(QStringLiteral("LOGDATE"));
     setAccessibleName(QStringLiteral("Log View query"));
+    // Help and F1 open the log viewer's topic, which explains the query too.
+    setProperty("helpContext", logctl::HelpContext);
     auto press = [this](int id) { LOGDATEMSGPROC(id); };
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
@@ -131,8 +133,12 @@ void LogDateDialog::LOGDATEMSGPROC(int control) {
         case logctl::DateCancel:
             reject();
             return;
+        case logctl::DateHelp:
+            App::current().ui().winHelp(QStringLiteral("TVPX.HLP"), ui::HelpCommand::Context,
+                                        logctl::HelpContext);
+            return;
         default:
-            return;  // &Help does nothing
+            return;
     }
     showDates();
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/command_ids.h"
 #include "listview/dialog_look.h"
 #include "listview/pictures.h"
 
@@ -33,6 +34,7 @@ AboutBox::AboutBox(QWidget* owner)
       secondIcon_(makeIcon(this, kAboutSecondIcon, "Telvora4", "Telvora icon")),
       animation_(this, firstIcon_, secondIcon_) {
     setWindowTitle(QString::fromLatin1(kAboutCaption));
+    setProperty("helpContext", cmd::About);  // F1 opens the About topic
     setFixedSize(300, 180);
     QFont font = ChromeFont(QStringLiteral("MS Sans Serif"), 13, 400);
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/app.h"
+#include "core/command_ids.h"
 #include "core/contact_file.h"
 #include "core/contact_store.h"
 #include "platform/paths.h"
@@ -38,6 +39,7 @@ QFrame* framed(QWidget* parent) {
 
 RecordInfoDialog::RecordInfoDialog(tv::App& app, long recno, QWidget* owner) : FramedDialog(owner) {
     setWindowTitle(QStringLiteral("Record Information"));
+    setProperty("helpContext", cmd::RecordInfo);  // F1 opens the record information topic
     app.contactRecord = tv::ContactRecord{};
     (void)app.contactFile.ReadContact(recno, app.contactRecord);
     const tv::ContactRecord& rec = app.contactRecord;

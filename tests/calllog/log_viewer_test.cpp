@@ -389,6 +389,17 @@ TEST_F(LogViewerTest, ViewLogRunsTheViewerUnlessACallRuns) {
     app.dialBoxOpen = nullptr;
 }
 
+// The query's Help button opens the log viewer's topic (which explains the query), as F1
+// does through the dialog's help context.
+TEST_F(LogViewerTest, LogDateHelpOpensTheLogTopic) {
+    tv::LogDateDialog d(nullptr, kept, "20260301");
+    EXPECT_EQ(d.property("helpContext").toInt(), logctl::HelpContext);
+    d.LOGDATEMSGPROC(logctl::DateHelp);
+    ASSERT_EQ(ui.helps.size(), 1u);
+    EXPECT_EQ(ui.helps[0].context, 2415);
+    EXPECT_EQ(ui.helps[0].command, ui::HelpCommand::Context);
+}
+
 TEST_F(LogViewerTest, LogDateStepsByDaysAndRefusesAStartAfterTheEnd) {
     tv::LogDateDialog d(nullptr, kept, "20260301");
     EXPECT_EQ(d.form().startText(), QStringLiteral("01/30/2026"));  // today minus 30 days
