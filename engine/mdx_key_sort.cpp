@@ -15,7 +15,7 @@
 namespace db::mdx {
 namespace {
 
-constexpr size_t kRunBuffer = 64 << 10;     // bytes read at a time from each run
+constexpr size_t kRunBuffer = 16 << 10;     // bytes read at a time from each run
 constexpr size_t kWriteBuffer = 256 << 10;  // bytes written at a time to the runs file
 
 uint64_t prefixOf(const char* k, unsigned len) {
