@@ -13,11 +13,13 @@
 //                                              PREFIX0 .. PREFIX<N-1>: "stored"
 //   contact_peer readonly RO_PATH RW_PATH     opens RO_PATH as the program does, then RW_PATH
 //                                              with File > Open; after each prints
-//                                              "readonly <0|1> enabled <n>" (n of the ten
+//                                              "readonly <0|1> enabled <n>" (n of the
 //                                              writing commands and buttons enabled)
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "core/app.h"
@@ -113,7 +115,7 @@ int readOnly(const std::string& roPath, const std::string& rwPath) {
     testenv::ScriptedUi ui;
     tv::App app(ui);
     int enabled = 0;
-    bool on[10] = {};
+    std::array<bool, std::size(tv::kWritingCommands) + std::size(tv::kWritingButtons)> on{};
     int k = 0;
     for (int id : tv::kWritingCommands) {
         const int slot = k++;

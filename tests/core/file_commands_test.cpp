@@ -252,7 +252,8 @@ TEST_F(FileCommands, AFileThatOpensOnlyReadOnlyGreysTheWritingCommands) {
     const bool root = geteuid() == 0;
     PeerProcess user({"readonly", ro.string(), rw.string()}, root ? 65534 : -1, root ? 65534 : -1);
     EXPECT_EQ(user.readLine(), "readonly 1 enabled 0");
-    EXPECT_EQ(user.readLine(), "readonly 0 enabled 10");
+    const std::size_t all = std::size(tv::kWritingCommands) + std::size(tv::kWritingButtons);
+    EXPECT_EQ(user.readLine(), "readonly 0 enabled " + std::to_string(all));
     EXPECT_EQ(user.finish(), 0);
 }
 
