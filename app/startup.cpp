@@ -8,17 +8,20 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/dial_link.h"
 #include "app/main_window.h"
 #include "app/quit_signals.h"
 #include "app/startup_contact.h"
 #include "core/app.h"
 #include "core/settings.h"
 #include "core/settings_keys.h"
+#include "dialing/dial_request.h"
 #include "platform/instance_registry.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/qt_ui.h"
 #include "resources/resources_init.h"
+#include "resources/strings.h"
 
 namespace tv {
 
@@ -108,7 +111,37 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     App app(qtUi);
     qtUi.setCursor(ui::Cursor::Wait);
 
-    app.contactPath = StartupContactPath(qapp.arguments(), QDir::currentPath());
+    // A number to dial from the command line or a tel: link: checked first; a copy already
+    // running for this user takes it and this one ends.
+    const dialing::DialArguments args = dialing::SplitDialArguments(qapp.arguments());
+    std::optional<QString> dialNumber;
+    if (args.dial) {
+        QString why;
+        dialNumber = dialing::DialableNumber(*args.dial, &why);
+        if (!dialNumber) {
+            qtUi.setCursor(ui::Cursor::Arrow);
+            qtUi.messageBox(nullptr, dialing::RefusedDialText(why),
+                            res::LoadString(res::kCaptionInformation),
+                            ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            return 2;
+        }
+        switch (SendToRunningCopy(paths::settingsDir(), *dialNumber)) {
+            case 0:
+                return 0;
+            case 1:
+                break;  // no copy runs: this one starts and dials
+            default:
+                qtUi.setCursor(ui::Cursor::Arrow);
+                qtUi.messageBox(
+                    nullptr,
+                    dialing::RefusedDialText(
+                        QStringLiteral("The running copy of the program did not take it.")),
+                    res::LoadString(res::kCaptionInformation), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+                return 2;
+        }
+    }
+
+    app.contactPath = StartupContactPath(args.rest, QDir::currentPath());
     platform::InstanceRegistration instance(paths::settingsDir());
     app.instanceNumber = instance.number();
     LoadSettings(app.settings);
@@ -144,6 +177,19 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     if (RecordListOps* list = main->children().listOps; list && list->rowCount() > 0)
         list->selectRow(0);
     qtUi.setCursor(ui::Cursor::Arrow);
+
+    // Later numbers from this user's desktop come to this copy, raised.
+    MainWindow* window = main.get();
+    DialLinkServer dialLink(paths::settingsDir(), [&app, window](const QString& number) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+        if (app.manualDialWith && !QApplication::activeModalWidget())
+            app.manualDialWith(number);
+    });
+    if (dialNumber && app.manualDialWith)
+        QTimer::singleShot(0, window, [&app, n = *dialNumber] { app.manualDialWith(n); });
 
     const int code = qapp.exec();
     main.reset();

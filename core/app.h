@@ -64,6 +64,8 @@ class App {
     std::function<void(int command, long lParam)> mainCommand;
     /// Whether a dial box exists; set while the main window exists.
     std::function<bool()> dialBoxOpen;
+    /// Opens manual dialing with a number in its box (a tel: link); set by dialing.
+    std::function<void(const QString& number)> manualDialWith;
 
     // ---- state owned by other subsystems is added below ----
 

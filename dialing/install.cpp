@@ -42,7 +42,8 @@ class Dialing : public QObject {
     }
 
     QWidget* createBox(QWidget* owner);
-    void manualDial();
+    /// The keypad dialog, its number box holding `number` (empty from the menu).
+    void manualDial(const QString& number = {});
     void clipboardDial();
     void modemSettings();
     void redialSettings();
@@ -117,10 +118,12 @@ void Dialing::dialAs(DialMode mode) {
     mode_ = DialMode::Record;
 }
 
-void Dialing::manualDial() {
+void Dialing::manualDial(const QString& number) {
     if (r_.dialBox())
         return;
     dialing::ManualDialDialog d(manual_, app_.settings, app_.ui(), r_.window());
+    if (!number.isEmpty())
+        d.setNumber(number);
     if (d.exec() == QDialog::Accepted)
         dialAs(DialMode::Manual);
 }
@@ -161,6 +164,10 @@ void InstallDialing(CommandRegistry& r) {
             alive->manualDial();
     });
     r.setTopBarCommand(cmd::TopBarManualDial, cmd::ManualDial);
+    r.app().manualDialWith = [alive](const QString& number) {
+        if (alive)
+            alive->manualDial(number);
+    };
     r.setCommandHandler(cmd::ClipboardDialing, [alive](long) {
         if (alive)
             alive->clipboardDial();

@@ -154,4 +154,8 @@ void ManualDialDialog::dial() {
     accept();
 }
 
+void ManualDialDialog::setNumber(const QString& number) {
+    box_->setEditText(number.left(kManualNumberMax));
+}
+
 }  // namespace dialing

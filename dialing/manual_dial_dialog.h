@@ -33,6 +33,8 @@ class ManualDialDialog : public listview::FramedDialog {
     /// Dial 1. Dial ends the dialog with 1 when there is a number to dial.
     void command(int id);
     QComboBox* numberBox() const { return box_; }
+    /// Puts `number` in the number box, as if typed (a number handed over by a tel: link).
+    void setNumber(const QString& number);
     QRadioButton* affixButton(int id) const;
     QPushButton* keypadKey(int id) const;
 

@@ -17,7 +17,6 @@ import time
 import pyatspi
 from gi.repository import Atspi
 
-TELVORA, MAKE = sys.argv[1], sys.argv[2]
 BUTTONS = ["Add", "Edit", "Find", "Delete", "Dial", "Note", "Manual", "Clip"]
 failures = []
 
@@ -63,6 +62,8 @@ def nodes(app, role):
 
 
 def main():
+    global TELVORA, MAKE
+    TELVORA, MAKE = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="telvora-atspi-")
     env = dict(os.environ)
     env.update(TELVORA_SETTINGS_DIR=os.path.join(work, "settings"),
@@ -133,4 +134,5 @@ def main():
     print("ok")
 
 
-main()
+if __name__ == "__main__":
+    main()
