@@ -1,6 +1,5 @@
 #include "app/dialog_help_hook.h"
 
-#include <QDialog>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QWidget>
@@ -15,7 +14,7 @@ bool DialogHelpHook::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    auto* dialog = widget ? qobject_cast<QDialog*>(widget->window()) : nullptr;
+    QWidget* dialog = widget ? widget->window() : nullptr;
     if (!dialog)
         return false;
     const QVariant context = dialog->property("helpContext");

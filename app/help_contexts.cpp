@@ -56,6 +56,7 @@ const std::vector<NamedHelpContext>& NamedHelpContexts() {
         TV_NAMED_CONTEXT(help, ExtendedHelpTopic),
         TV_NAMED_CONTEXT(cmd, RecordInfo),
         TV_NAMED_CONTEXT(cmd, About),
+        TV_NAMED_CONTEXT(cmd, Dial),
         TV_NAMED_CONTEXT(help, KeysHelpTopic),
         TV_NAMED_CONTEXT(listview, kAlphabetHelpContext),
         TV_NAMED_CONTEXT(listview, kDisplayHelpContext),

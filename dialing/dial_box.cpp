@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/command_ids.h"
 #include "dialing/dial_session.h"
 #include "listview/dialog_look.h"
 #include "listview/framed_dialog.h"
@@ -82,6 +83,7 @@ DialBox::DialBox(DialSession& session, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint), session_(session) {
     setWindowTitle(QString::fromLatin1(kDialBoxTitle));
     setAccessibleName(QString::fromLatin1(kDialBoxTitle));
+    setProperty("helpContext", cmd::Dial);  // F1 opens the dial box's topic
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette p = palette();

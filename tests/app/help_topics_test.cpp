@@ -114,7 +114,8 @@ TEST(HelpTopics, EveryTopicInTheSourceFolderIsInTheBundle) {
     const QStringList topics = BundleTopics();
     QDir source(QStringLiteral(TELVORA_SOURCE_DIR "/resources/help"));
     ASSERT_TRUE(source.exists());
-    EXPECT_EQ(source.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name), topics);
+    const QStringList files = source.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files.join(u' ').toStdString(), topics.join(u' ').toStdString());
 }
 
 // Every place in the code that hands the help window a context by name must use a name

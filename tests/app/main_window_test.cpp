@@ -458,12 +458,21 @@ TEST_F(MainWindowTest, F1InADialogOpensTheDialogsTopic) {
     ASSERT_EQ(ui_.helps.size(), 1u);
     EXPECT_EQ(ui_.helps[0].context, 3050);
     EXPECT_EQ(ui_.helps[0].file, S("TVPX.HLP"));
+    // A window that is not a dialog (the dial box is one) answers the same way.
+    QWidget popup(&w, Qt::Popup);
+    popup.setProperty("helpContext", 4016);
+    QLineEdit* note = new QLineEdit(&popup);
+    popup.show();
+    QTest::keyClick(note, Qt::Key_F1);
+    ASSERT_EQ(ui_.helps.size(), 2u);
+    EXPECT_EQ(ui_.helps[1].context, 4016);
+    popup.hide();
     // F1 outside a dialog is the main window's accelerator, not a dialog's help.
     QTest::keyClick(w.children().list, Qt::Key_F1);
     int contexts = 0;
     for (const auto& h : ui_.helps)
         contexts += h.command == ui::HelpCommand::Context;
-    EXPECT_EQ(contexts, 1);
+    EXPECT_EQ(contexts, 2);
 }
 
 TEST_F(MainWindowTest, OutOfMemoryStopTellsTheUserAndClosesDown) {
