@@ -211,6 +211,8 @@ int F4TRUE(Field4* f);
 /// Memo text of the current record ("" when none); stable until the next memo call on the field.
 const char* F4MEMO_PTR(Field4* f);
 const char* F4MEMO_STR(Field4* f);
+/// Length of the memo text: of the text F4MEMO_STR last gave for this record (not read again),
+/// else read as F4MEMO_STR does.
 size_t F4MEMO_LEN(Field4* f);
 /// Sets the memo text of the current record; written with the record. Returns 0.
 int F4MEMO_ASSIGN(Field4* f, const char* text);

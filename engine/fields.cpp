@@ -168,6 +168,7 @@ const char* F4MEMO_STR(Field4* f) {
     }
     Data4& t = *f->table;
     f->memoText.clear();
+    f->memoReadBlock = -1;
     if (!t.memo() || t.eof()) {
         return f->memoText.c_str();
     }
@@ -177,25 +178,48 @@ const char* F4MEMO_STR(Field4* f) {
                  "record " + std::to_string(t.recno()) + ": bad memo pointer in " + d.name);
         return f->memoText.c_str();
     }
-    if (block == 0) {
-        return f->memoText.c_str();
+    if (block > 0) {
+        std::string err;
+        int rc = t.memo()->read(uint32_t(block), f->memoText, err);
+        if (rc != 0) {
+            f->memoText.clear();
+            setError(t.code(), rc,
+                     "record " + std::to_string(t.recno()) + ", " + d.name + ": " + err);
+            return f->memoText.c_str();
+        }
     }
-    std::string err;
-    int rc = t.memo()->read(uint32_t(block), f->memoText, err);
-    if (rc != 0) {
-        f->memoText.clear();
-        setError(t.code(), rc, "record " + std::to_string(t.recno()) + ", " + d.name + ": " + err);
-    }
+    f->memoReadBlock = block;
+    f->memoReadWrites = t.memo()->writes();
     return f->memoText.c_str();
 }
+
+namespace {
+// memoText is still the text of the memo the current record points to: read by F4MEMO_STR
+// since the last move, from the block the pointer names now, with no memo written or cut by
+// this handle since. The text at a block changes only by a memo compression, which needs the
+// table to itself, so no other process can have changed it.
+bool memoTextCurrent(Field4* f) {
+    Data4& t = *f->table;
+    return f->memoReadBlock >= 0 && t.memo() && !t.eof() &&
+           f->memoReadWrites == t.memo()->writes() &&
+           parseMemoPointer(F4PTR(f), f->desc().length) == f->memoReadBlock;
+}
+}  // namespace
 
 const char* F4MEMO_PTR(Field4* f) {
     return F4MEMO_STR(f);
 }
 
 size_t F4MEMO_LEN(Field4* f) {
-    F4MEMO_STR(f);
-    return f->desc().type == 'M' ? f->memoText.size() : f->desc().length;
+    if (f->desc().type != 'M') {
+        return f->desc().length;
+    }
+    // The length of the text F4MEMO_STR gave for this record, without reading it again:
+    // a second read would also move the text under the pointer the caller holds.
+    if (!f->memoAssigned && !memoTextCurrent(f)) {
+        F4MEMO_STR(f);
+    }
+    return f->memoText.size();
 }
 
 int F4MEMO_ASSIGN(Field4* f, const char* text) {

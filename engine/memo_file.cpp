@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -120,53 +121,123 @@ uint32_t MemoFile::nextFree() const {
     return next > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(next);
 }
 
+namespace {
+// Reads up to n bytes at pos, as many as the file holds there (short only at its end).
+// Returns the count, or -1 on a read error.
+long long preadUpTo(int fd, char* p, size_t n, uint64_t pos) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd, p + got, n - got, off_t(pos + got));
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r < 0) {
+            return -1;
+        }
+        if (r == 0) {
+            break;
+        }
+        got += size_t(r);
+    }
+    return (long long)got;
+}
+}  // namespace
+
 int MemoFile::read(uint32_t block, std::string& out, std::string& err) const {
     out.clear();
-    uint64_t size = fileSize(fd_);
     uint64_t pos = uint64_t(block) * blockSize_;
-    if (block == 0 || pos < kHeaderBytes || pos >= size) {
+    if (block == 0 || pos < kHeaderBytes) {
         err = "memo block " + std::to_string(block) + " is outside the memo file";
         return e4memo;
     }
     if (kind_ == 4) {
-        uint8_t h[8];
-        if (pos + 8 > size || !preadAll(fd_, h, 8, off_t(pos))) {
-            err = "memo block " + std::to_string(block) + " is cut off";
-            return e4memo;
-        }
-        if (std::memcmp(h, kBlockMark, 4) != 0) {
-            err = "memo block " + std::to_string(block) + " has no memo header";
-            return e4memo;
-        }
-        uint32_t len = getLe32(h + 4);
-        if (len < 8 || pos + len > size) {
-            err = "memo at block " + std::to_string(block) + " runs past the end of the file";
-            return e4memo;
-        }
-        out.resize(len - 8);
-        if (len > 8 && !preadAll(fd_, out.data(), len - 8, off_t(pos + 8))) {
-            err = "cannot read memo at block " + std::to_string(block);
-            return e4read;
-        }
-        return 0;
+        return readBlockMemo(block, pos, out, err);
     }
     // dBase III: text up to the first 0x1A (or the end of the file).
     const size_t chunk = 4096;
-    while (pos < size) {
-        size_t n = size_t(std::min<uint64_t>(chunk, size - pos));
-        buf_.resize(n);
-        if (!preadAll(fd_, buf_.data(), n, off_t(pos))) {
+    buf_.resize(chunk);
+    for (bool first = true;; first = false) {
+        long long n = preadUpTo(fd_, buf_.data(), chunk, pos);
+        if (n < 0) {
             err = "cannot read memo at block " + std::to_string(block);
             return e4read;
         }
-        const void* end = std::memchr(buf_.data(), kEndOfFile, n);
+        if (n == 0 && first) {
+            err = "memo block " + std::to_string(block) + " is outside the memo file";
+            return e4memo;
+        }
+        const void* end = std::memchr(buf_.data(), kEndOfFile, size_t(n));
         if (end) {
             out.append(buf_.data(), static_cast<const char*>(end) - buf_.data());
             return 0;
         }
-        out.append(buf_.data(), n);
-        pos += n;
+        out.append(buf_.data(), size_t(n));
+        if (size_t(n) < chunk) {
+            return 0;
+        }
+        pos += uint64_t(n);
     }
+}
+
+// One read of the first block gives the block header and, for a memo that fits in it (most
+// notes), the whole text. Only a longer memo costs a second read, and only then is the file's
+// size asked, so a hostile length cannot make us allocate gigabytes for text that is not there.
+int MemoFile::readBlockMemo(uint32_t block, uint64_t pos, std::string& out,
+                            std::string& err) const {
+    const size_t first = std::max<size_t>(blockSize_, 8);
+    out.resize(first);
+    long long n = preadUpTo(fd_, out.data(), first, pos);
+    if (n < 0) {
+        out.clear();
+        err = "cannot read memo at block " + std::to_string(block);
+        return e4read;
+    }
+    if (n == 0) {
+        out.clear();
+        err = "memo block " + std::to_string(block) + " is outside the memo file";
+        return e4memo;
+    }
+    if (n < 8) {
+        out.clear();
+        err = "memo block " + std::to_string(block) + " is cut off";
+        return e4memo;
+    }
+    const auto* h = reinterpret_cast<const uint8_t*>(out.data());
+    if (std::memcmp(h, kBlockMark, 4) != 0) {
+        out.clear();
+        err = "memo block " + std::to_string(block) + " has no memo header";
+        return e4memo;
+    }
+    const uint32_t len = getLe32(h + 4);
+    if (len < 8) {
+        out.clear();
+        err = "memo at block " + std::to_string(block) + " runs past the end of the file";
+        return e4memo;
+    }
+    if (len <= uint64_t(n)) {
+        out.resize(len);
+        out.erase(0, 8);
+        return 0;
+    }
+    if (size_t(n) < first || pos + len > fileSizeOf(fd_)) {
+        out.clear();
+        err = "memo at block " + std::to_string(block) + " runs past the end of the file";
+        return e4memo;
+    }
+    out.resize(len);
+    long long rest = preadUpTo(fd_, out.data() + n, len - size_t(n), pos + uint64_t(n));
+    if (rest < 0) {
+        out.clear();
+        err = "cannot read memo at block " + std::to_string(block);
+        return e4read;
+    }
+    if (uint64_t(rest) < len - uint64_t(n)) {
+        // The file was cut between the size check and the read.
+        out.clear();
+        err = "memo at block " + std::to_string(block) + " runs past the end of the file";
+        return e4memo;
+    }
+    out.erase(0, 8);
     return 0;
 }
 
@@ -182,6 +253,7 @@ int MemoFile::write(const char* data, size_t len, uint32_t& block, std::string& 
         err = "memo file is full";
         return e4memo;
     }
+    ++writes_;
     buf_.assign(size_t(blocks) * blockSize_, '\0');
     if (kind_ == 4) {
         std::memcpy(buf_.data(), kBlockMark, 4);
@@ -221,6 +293,7 @@ int MemoFile::setNextFree(uint32_t nextBlock, std::string& err) {
 }
 
 int MemoFile::truncateAt(uint32_t nextBlock, std::string& err) {
+    ++writes_;
     uint8_t h[4];
     putLe32(h, nextBlock);
     if (!pwriteAll(fd_, h, 4, 0) || ftruncate(fd_, off_t(uint64_t(nextBlock) * blockSize_)) != 0) {

@@ -49,14 +49,20 @@ class MemoFile {
     /// Sets the header's next-free pointer and cuts the file there (memo compression).
     int truncateAt(uint32_t nextBlock, std::string& err);
     int sync() const;
+    /// How many times this handle has written memo text or cut the file: text read at a
+    /// block before a change of this count may no longer be the text there.
+    uint64_t writes() const { return writes_; }
 
   private:
     MemoFile() = default;
+    /// read() for a dBase IV memo whose first block is at byte `pos`.
+    int readBlockMemo(uint32_t block, uint64_t pos, std::string& out, std::string& err) const;
     std::string path_;
     int fd_ = -1;
     int kind_ = 4;
     unsigned blockSize_ = 512;
     mutable std::string buf_;
+    uint64_t writes_ = 0;
 };
 
 /// Parses the 10-byte memo pointer of a record: 0 when blank (no memo), the block number, or

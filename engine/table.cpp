@@ -110,6 +110,7 @@ int Data4::readRecord(long recno, char* buf) {
 void Data4::forgetPendingMemos() {
     for (unsigned i : memoFields_) {
         fields_[i].memoAssigned = false;
+        fields_[i].memoReadBlock = -1;
     }
 }
 

@@ -31,6 +31,10 @@ class Field4 {
     std::vector<char> text;     // F4STR result: length bytes + NUL, sized at open
     std::string memoText;       // F4MEMO_STR result, or the assigned memo text
     bool memoAssigned = false;  // memoText is a pending assignment for the current record
+    // The memo block memoText was read from for the current record (0: no memo), with the
+    // memo file's write count then; -1 when it has not been read since the last move.
+    long memoReadBlock = -1;
+    uint64_t memoReadWrites = 0;
     const FieldDesc& desc() const;
 };
 

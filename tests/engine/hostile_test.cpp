@@ -124,6 +124,16 @@ TEST(Hostile, BadMemoPointersAndBlocksGiveAMemoErrorAndNoText) {
          [&](Bytes& f, Bytes&) { std::memcpy(&f[pointerAt], "4294967295", 10); }},
         {"length past the end", [](Bytes&, Bytes& m) { put32(m, 512 + 4, 0x7FFFFFF0); }},
         {"length below its header", [](Bytes&, Bytes& m) { put32(m, 512 + 4, 3); }},
+        {"length one byte past the end, longer than its block",
+         [](Bytes&, Bytes& m) {
+             m.resize(1024 + 100, 'x');
+             put32(m, 512 + 4, uint32_t(m.size() - 512 + 1));
+         }},
+        {"length one byte past the end, inside its block",
+         [](Bytes&, Bytes& m) {
+             m.resize(512 + 100, 'x');
+             put32(m, 512 + 4, 101);
+         }},
         {"no block header", [](Bytes&, Bytes& m) { m[512] = 'x'; }},
         {"memo file cut in its block", [](Bytes&, Bytes& m) { m.resize(515); }},
     };

@@ -136,6 +136,88 @@ TEST(Table, ChangesDeletesAndMemosAreWrittenAndSeenAfterReopen) {
     EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "note 3");
 }
 
+// Memo texts around the 512-byte block: a text that fits the first block with its 8-byte
+// header, one that fills it exactly, one a byte over, and several blocks. F4MEMO_LEN, asked
+// before or after F4MEMO_STR, answers the text the record points to now: after a move, a new
+// memo written by this handle or by another one, and a memo compression.
+TEST(Table, MemoTextsAndLengthsAcrossBlockBoundaries) {
+    const size_t lengths[] = {0, 1, 503, 504, 505, 1015, 1016, 1017, 5000};
+    const long n = long(std::size(lengths));
+    auto path = makeStandardTable("lengths.dbf", int(n));
+    auto textOf = [](size_t len, char c) {
+        std::string t(len, c);
+        for (size_t i = 0; i < len; i += 97) {
+            t[i] = char('a' + i % 26);
+        }
+        return t;
+    };
+    {
+        Code4 c4;
+        Data4* d = D4OPEN(c4, path.string());
+        ASSERT_NE(d, nullptr);
+        for (long r = 1; r <= n; ++r) {
+            ASSERT_EQ(D4GO(d, r), 0);
+            ASSERT_EQ(F4MEMO_ASSIGN(D4FIELD(d, "NOTE"), textOf(lengths[r - 1], 'm').c_str()), 0);
+        }
+        ASSERT_EQ(D4FLUSH(d), 0);
+        D4CLOSE(d);
+    }
+    Code4 c4;
+    Data4* d = D4OPEN(c4, path.string());
+    ASSERT_NE(d, nullptr);
+    Field4* note = D4FIELD(d, "NOTE");
+    for (bool lengthFirst : {false, true}) {
+        for (long r = 1; r <= n; ++r) {
+            SCOPED_TRACE(std::to_string(lengths[r - 1]) + (lengthFirst ? " length first" : ""));
+            ASSERT_EQ(D4GO(d, r), 0);
+            size_t len = lengthFirst ? F4MEMO_LEN(note) : 0;
+            std::string text(F4MEMO_STR(note));
+            if (!lengthFirst) {
+                len = F4MEMO_LEN(note);
+            }
+            EXPECT_EQ(text, textOf(lengths[r - 1], 'm'));
+            EXPECT_EQ(len, lengths[r - 1]);
+        }
+    }
+    EXPECT_EQ(c4.errorCode, 0) << E4TEXT(c4);
+
+    // This handle writes a new memo on the record it stands on.
+    ASSERT_EQ(D4GO(d, 2), 0);
+    EXPECT_EQ(F4MEMO_LEN(note), 1u);
+    ASSERT_EQ(F4MEMO_ASSIGN(note, textOf(700, 'p').c_str()), 0);
+    ASSERT_EQ(D4FLUSH(d), 0);
+    EXPECT_EQ(F4MEMO_LEN(note), 700u);
+    EXPECT_EQ(std::string(F4MEMO_STR(note)), textOf(700, 'p'));
+
+    // Another handle changes the memo of record 3; the next move here sees it.
+    ASSERT_EQ(D4GO(d, 3), 0);
+    EXPECT_EQ(F4MEMO_LEN(note), 503u);
+    {
+        Code4 other;
+        Data4* o = D4OPEN(other, path.string());
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(D4GO(o, 3), 0);
+        ASSERT_EQ(F4MEMO_ASSIGN(D4FIELD(o, "NOTE"), "short now"), 0);
+        ASSERT_EQ(D4FLUSH(o), 0);
+        D4CLOSE(o);
+    }
+    ASSERT_EQ(D4GO(d, 3), 0);
+    EXPECT_EQ(F4MEMO_LEN(note), 9u);
+    EXPECT_STREQ(F4MEMO_STR(note), "short now");
+
+    // A memo compression moves the memos under the current record.
+    ASSERT_EQ(D4GO(d, n), 0);
+    EXPECT_EQ(F4MEMO_LEN(note), 5000u);
+    ASSERT_EQ(D4LOCK_ALL(d), 0);
+    ASSERT_EQ(D4MEMO_COMPRESS(d), 0) << E4TEXT(c4);
+    EXPECT_EQ(F4MEMO_LEN(note), 5000u);
+    EXPECT_EQ(std::string(F4MEMO_STR(note)), textOf(5000, 'm'));
+    ASSERT_EQ(D4GO(d, 2), 0);
+    EXPECT_EQ(std::string(F4MEMO_STR(note)), textOf(700, 'p'));
+    EXPECT_EQ(F4MEMO_LEN(note), 700u);
+    D4CLOSE(d);
+}
+
 TEST(Table, AppendStartKeepsTheCurrentRecordAsTemplateButNotItsDeletion) {
     auto path = makeStandardTable("template.dbf", 2);
     Code4 c4;
