@@ -43,6 +43,11 @@ AboutBox::AboutBox(QWidget* owner)
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
     frame->setGeometry(20, 16, 260, 64);
+    // The name stays readable over the stripes of the bounce.
+    frame->setAutoFillBackground(true);
+    QPalette grey = frame->palette();
+    grey.setColor(QPalette::Window, kDialogGrey);
+    frame->setPalette(grey);
     auto* text = new QVBoxLayout(frame);
     const std::pair<int, const char*> lines[] = {{kAboutName, "Telvora Corporate Edition"},
                                                  {kAboutVersion, "Version 2.0 - NetWork"}};
