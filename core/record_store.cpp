@@ -11,6 +11,9 @@ unsigned long CountContacts() {
     const unsigned long total = app.contactFile.CountContacts();
     app.restingStatusText = RestingStatusText(total);
     app.statusText = app.restingStatusText;
+    // The panel shows the new total now, not at whatever repaints it next.
+    if (app.contactHooks)
+        app.contactHooks->statusChanged();
     return total;
 }
 
@@ -27,8 +30,6 @@ int PackContacts() {
     // again, also after a failed pack, rather than a pack that is not running.
     SelectSortTag();
     CountContacts();
-    if (app.contactHooks)
-        app.contactHooks->statusChanged();
     return rc;
 }
 

@@ -13,7 +13,7 @@ namespace tv {
 
 /// Recounts the records (deleted ones included) and sets the resting status text
 /// "Total number of records. " + total (App::restingStatusText, and the status text to
-/// it). Returns the total.
+/// it), and has the status panel repaint it. Returns the total.
 unsigned long CountContacts();
 
 /// Packs the contact file (ContactStore::PackContacts) with "Indexing new records..." in

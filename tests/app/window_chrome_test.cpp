@@ -79,6 +79,35 @@ TEST_F(WindowChromeTest, TheRecordCountIsShownFromTheStart) {
     EXPECT_EQ(app_.statusText, QStringLiteral("Total number of records. 60"));
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(WindowChromeTest, ANewCountIsRepaintedAtOnce) {
+    // A record added (by a dialog, an import) and counted again: the status panel shows
+    // the new total without waiting for anything else to repaint it.
+    long recno = 0;
+    std::snprintf(app_.contactRecord.LNAME, sizeof app_.contactRecord.LNAME, "Added");
+    ASSERT_EQ(app_.contactFile.AppendContact(app_.contactRecord, recno), 0);
+    QWidget* statusPanel = window_->children().panels[2];
+    ASSERT_NE(statusPanel, nullptr);
+    PaintCounter counter(statusPanel);
+    tv::CountContacts();
+    QApplication::processEvents();
+    EXPECT_EQ(app_.statusText, QStringLiteral("Total number of records. 61"));
+    EXPECT_GT(counter.paints, 0);
+}
+
 TEST_F(WindowChromeTest, ClickingTheCompanyCaptionSortsByCompany) {
     ASSERT_GT(list().rowCount(), 5);
     EXPECT_EQ(list().RecordOfRow(0), 1);  // by name: Name00 first

@@ -157,9 +157,9 @@ TEST_F(FileCommands, RecentEntriesOpenAndTheOpenOneIsReported) {
     hooks.calls.clear();
     EXPECT_EQ(tv::OpenRecentCommand(0), true);
     EXPECT_EQ(openPath(), second.string());
-    EXPECT_EQ(hooks.calls,
-              (std::vector<std::string>{"clearAndRepaintList", "readFirstLast", "fillFromTop",
-                                        "statusChanged", "selectRow 0"}));
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{
+                               "statusChanged", "statusChanged", "clearAndRepaintList",
+                               "readFirstLast", "fillFromTop", "statusChanged", "selectRow 0"}));
     EXPECT_EQ(app.statusText, QStringLiteral("Total number of records. 2"));
     EXPECT_EQ(tv::OpenRecentCommand(0), false);
     ASSERT_EQ(boxTexts(), std::vector<QString>{S(43) + QStringLiteral(" ") + qpath(second)});
@@ -272,7 +272,9 @@ TEST_F(StartUp, AsksToCreateTelvoraDbfInAnEmptyDirectory) {
                   QStringLiteral("/TELVORA.DBF") +
                   QStringLiteral("\nWould you like for Telvora to create a new data file?"));
     EXPECT_TRUE(fs::exists(dir / "TELVORA.DBF"));
-    EXPECT_EQ(hooks.calls, std::vector<std::string>{"readFirstLast"});
+    // Created and counted (the panel shows the count each time), then read.
+    EXPECT_EQ(hooks.calls,
+              (std::vector<std::string>{"statusChanged", "statusChanged", "readFirstLast"}));
     tv::ShutdownContactFile();
     EXPECT_EQ(fs::file_size(home() / "tvpxcfg.dat"), 743u);
 }

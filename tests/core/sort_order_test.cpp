@@ -76,6 +76,7 @@ TEST_F(SortOrder, TheCurrentOrderAgainChangesNothing) {
     MakeContactFile(p, kPeople);
     ASSERT_TRUE(open(p));
     hooks.rows = true;
+    hooks.calls.clear();  // the open's own count
     hooks.sortChecks.clear();
     tv::ChangeSortOrder(1);
     EXPECT_TRUE(hooks.calls.empty());
@@ -87,6 +88,7 @@ TEST_F(SortOrder, AnEmptyFileChangesTagAndMarkButIsNotRefilled) {
     MakeContactFile(p);
     ASSERT_TRUE(open(p));
     hooks.rows = false;
+    hooks.calls.clear();  // the open's own count
     tv::ChangeSortOrder(5);
     EXPECT_EQ(app.contactFile.view.sortTag, "DEPART_T");
     EXPECT_EQ(hooks.checkedSortItem(), 2448);
