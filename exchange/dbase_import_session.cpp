@@ -19,16 +19,6 @@
 namespace tv::exchange {
 namespace {
 
-void refillList() {
-    App& app = App::current();
-    CountContacts();
-    if (ContactHooks* h = app.contactHooks) {
-        h->readFirstLast();
-        h->fillFromTop();
-        h->statusChanged();
-    }
-}
-
 void warn(const QString& message) {
     App::current().ui().messageBox(App::current().mainWindow, message,
                                    res::LoadString(res::kCaptionInformation),
@@ -126,7 +116,7 @@ int DbaseImportSession::copy() {
     }
     closeSource();
     ReopenShared();
-    refillList();
+    RefillList();
     app.ui().setCursor(ui::Cursor::Arrow);
     if (rc != 0) {
         ReportFailure(QString::fromLatin1(text::kImportFailed), rc);

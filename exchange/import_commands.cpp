@@ -17,16 +17,6 @@
 namespace tv::exchange {
 namespace {
 
-void refillList() {
-    App& app = App::current();
-    CountContacts();
-    if (ContactHooks* h = app.contactHooks) {
-        h->readFirstLast();
-        h->fillFromTop();
-        h->statusChanged();
-    }
-}
-
 bool readable(const QString& path) {
     QFileInfo info(path);
     return info.isFile() && info.isReadable();
@@ -38,6 +28,14 @@ void unableToOpen() {
 }
 
 }  // namespace
+
+void RefillList() {
+    CountContacts();
+    if (ContactHooks* h = App::current().contactHooks) {
+        h->readFirstLast();
+        h->fillFromTop();
+    }
+}
 
 QWidget* MessageOwner() {
     if (QWidget* focus = QApplication::focusWidget())
@@ -69,7 +67,7 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
     if (!app.contactFile.data())
         return db::e4parm;
     if (const int rc = ReopenExclusive(); rc != 0) {
-        refillList();
+        RefillList();
         return rc;
     }
     app.ui().setCursor(ui::Cursor::Wait);
@@ -85,7 +83,7 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
     else
         db::E4SET(app.contactFile.code(), 0);
     ReopenShared();
-    refillList();
+    RefillList();
     app.ui().setCursor(ui::Cursor::Arrow);
     SetMember(app.contactRecord.HOMEPREFIX, ChoiceText(settings.homePrefix).c_str());
     SetMember(app.contactRecord.HOMESUFFIX, ChoiceText(settings.homeSuffix).c_str());
@@ -116,7 +114,7 @@ int RunVCardImport(const QString& path) {
     app.ui().setCursor(ui::Cursor::Wait);
     ImportTotals totals;
     const int rc = ImportVCardFile(app.contactFile.data(), EnginePath(path), totals);
-    refillList();
+    RefillList();
     app.ui().setCursor(ui::Cursor::Arrow);
     if (rc == db::e4open) {
         unableToOpen();

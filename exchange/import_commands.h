@@ -23,6 +23,10 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
 /// the user; the contacts stored before it stay).
 int RunVCardImport(const QString& path);
 
+/// Counts the contacts again (the status panel shows the new total) and fills the record
+/// list from the top of the current order: after an import changed the file.
+void RefillList();
+
 /// Tells the user how many characters were stored as "?" (nothing when none were).
 void ReportReplaced(long long replaced);
 
