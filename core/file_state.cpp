@@ -3,6 +3,7 @@
 #include <sys/file.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 #include "engine/byte_order.h"
@@ -32,7 +33,7 @@ std::string getText(const char* slot, std::size_t size) {
     return std::string(slot, strnlen(slot, size));
 }
 
-// Column edges are signed (a column may start left of the list's edge).
+// Column edges are stored signed.
 void putSigned32(char* p, std::int32_t v) {
     db::putLe32(p, static_cast<std::uint32_t>(v));
 }
@@ -64,6 +65,54 @@ class FileLock {
   private:
     int fd_;
 };
+
+// Whether `text` (`size` bytes of a slot, or the part of it that was written) can be a text
+// slot as EncodeFileState writes it: printable bytes up to a NUL, zeros after it, and the NUL
+// within the slot when the whole slot is there.
+bool isTextSlot(const char* text, std::size_t size, std::size_t slot) {
+    std::size_t i = 0;
+    for (; i < size && text[i] != 0; ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20)
+            return false;
+    if (i == size)
+        return size < slot;  // a whole slot always holds its terminator
+    for (; i < size; ++i)
+        if (text[i] != 0)
+            return false;
+    return true;
+}
+
+// Whether the first `size` bytes at `r` can be the start of a record of ours (all 743 of them
+// for a whole record): the text slots as EncodeFileState writes them, column contents 0-12,
+// history entries after the first empty one all zero. Anything else in the state file is not
+// ours and is never written over.
+bool isRecordStart(const char* r, std::size_t size) {
+    struct Slot {
+        std::size_t at, length;
+    };
+    std::vector<Slot> texts{{0, kPathSlot}, {kOffSpeedTag, kTagSlot}, {kOffSortTag, kTagSlot}};
+    for (int i = 0; i < kHistoryEntries; ++i)
+        texts.push_back({kOffHistory + kHistorySlot * i, kHistorySlot});
+    for (const Slot& t : texts) {
+        if (size <= t.at)
+            break;
+        if (!isTextSlot(r + t.at, std::min(t.length, size - t.at), t.length))
+            return false;
+    }
+    for (int i = 0; i < kListColumns && kOffFields + 2 * i + 2 <= size; ++i)
+        if (db::getLe16(r + kOffFields + 2 * i) >= 13)
+            return false;
+    bool empty = false;
+    for (int i = 0; i < kHistoryEntries; ++i) {
+        const std::size_t at = kOffHistory + kHistorySlot * i;
+        if (size <= at)
+            break;
+        if (empty && r[at] != 0)
+            return false;
+        empty = empty || r[at] == 0;
+    }
+    return true;
+}
 
 // The path as a record stores it (cut to its slot), so that long paths still match.
 std::string storedForm(const std::string& path) {
@@ -97,7 +146,7 @@ std::array<char, kFileStateRecordSize> EncodeFileState(const std::string& dataPa
 void DecodeFileState(const char* r, std::string& dataPath, FileViewState& s) {
     dataPath = getText(r, kPathSlot);
     for (int i = 0; i < kListColumns; ++i) {
-        s.columns.edges[i] = getSigned32(r + kOffColumns + 4 * i);
+        s.columns.edges[i] = ClampColumnEdge(getSigned32(r + kOffColumns + 4 * i));
         s.columns.dragMarks[i] = db::getLe16(r + kOffFlags + 2 * i);
         // A column can only show one of the 13 list fields; anything else (a damaged
         // record) falls back to that column's default rather than reach past the list.
@@ -123,6 +172,10 @@ QString FileStatePath() {
 }
 
 bool StoreFileState(const QString& stateFile, const std::string& dataPath, const FileViewState& s) {
+    // A link in the state file's place (planted in a shared program directory) is replaced
+    // by a file of our own; the file it named is not touched.
+    if (!platform::RemoveSymbolicLink(stateFile))
+        return false;
     QFile f(stateFile);
     if (!platform::OpenRegularFile(f, QIODevice::ReadWrite))
         return false;
@@ -131,9 +184,12 @@ bool StoreFileState(const QString& stateFile, const std::string& dataPath, const
     char buf[kFileStateRecordSize];
     qint64 at = -1;
     qint64 pos = 0;
-    // A short piece at the end (a torn earlier write) is overwritten by the new record so
-    // that every record keeps its 743-byte place.
-    while (f.read(buf, kFileStateRecordSize) == static_cast<qint64>(kFileStateRecordSize)) {
+    for (;;) {
+        const qint64 got = f.read(buf, kFileStateRecordSize);
+        if (got < 0 || !isRecordStart(buf, static_cast<std::size_t>(got)))
+            return false;  // not a state file of ours: leave it as it is
+        if (got < static_cast<qint64>(kFileStateRecordSize))
+            break;  // the end, or the start of a record a write left torn: written over
         if (samePath(getText(buf, kPathSlot), key)) {
             at = pos;
             break;

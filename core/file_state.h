@@ -49,7 +49,8 @@ struct FileViewState {
 /// entries after the first empty one are not written (all zero).
 std::array<char, kFileStateRecordSize> EncodeFileState(const std::string& dataPath,
                                                        const FileViewState& s);
-/// The stored path of a record and its state (history up to its first empty entry).
+/// The stored path of a record and its state (history up to its first empty entry; column
+/// edges brought into 0..kMaxColumnEdge).
 void DecodeFileState(const char* record, std::string& dataPath, FileViewState& s);
 
 /// The state file in the program directory.
@@ -58,11 +59,15 @@ QString FileStatePath();
 /// Writes the state of `dataPath` into `stateFile`: over the record whose path matches
 /// (letter case ignored), else appended. Creates the file when missing. The file is locked
 /// while it is scanned and written, so instances closing files at the same moment lose
-/// none of their records. False when the file cannot be opened or written.
+/// none of their records. A symbolic link in the file's place is replaced by a new file of
+/// our own (the file it named is left alone). A piece at the end shorter than a record is
+/// written over only when it can be the start of a record of ours (a write that was cut
+/// short). False when the file cannot be opened or written, or when it holds anything that
+/// is not a record of ours (the file is then left as it is).
 bool StoreFileState(const QString& stateFile, const std::string& dataPath, const FileViewState& s);
 
 /// The stored state of `dataPath`, or the defaults (with an empty history) when the file
-/// or a matching record is missing.
+/// or a matching record is missing, or the file is a symbolic link.
 FileViewState FindFileState(const QString& stateFile, const std::string& dataPath);
 
 }  // namespace tv

@@ -34,11 +34,15 @@ int ColumnHeading::horizontalOffset() {
     return offset_;
 }
 
+QFont ColumnHeading::CaptionFont() {
+    return ChromeFont(QStringLiteral("MS Sans Serif"), 16, 700);
+}
+
 void ColumnHeading::paintHeading(QPainter& p, const QRect& r) {
     const int offset = horizontalOffset();
     p.save();
     p.fillRect(r, kDialogGrey);
-    p.setFont(ChromeFont(QStringLiteral("MS Sans Serif"), 16, 700));
+    p.setFont(CaptionFont());
     const int top = r.top(), bottom = r.top() + r.height() - 1;
     p.setPen(Qt::white);
     p.drawLine(r.left() - 1, top, r.right() + 1, top);

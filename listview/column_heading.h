@@ -31,6 +31,9 @@ class ColumnHeading : public QWidget {
     /// The record list's widget: it gets the focus and the keys typed on the strip.
     void setListWidget(QWidget* w) { listWidget_ = w; }
 
+    /// The captions' font: bold "MS Sans Serif" of cell height 16.
+    static QFont CaptionFont();
+
     /// Draws the strip into `r` (the owner-draw request of control 4014).
     void paintHeading(QPainter& p, const QRect& r);
 

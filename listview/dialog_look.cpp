@@ -14,6 +14,18 @@ QFont ChromeFont(const QString& family, int cellHeight, int weight) {
     return f;
 }
 
+QFont ListFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(13);
+    f.setWeight(QFont::Normal);
+    // Without kerning a text is as wide as its characters: the row builder measures it
+    // from one table of character widths.
+    f.setKerning(false);
+    return f;
+}
+
 void PaintRaisedFrame(QPainter& p, const QRect& r) {
     // Coordinates as the original drew them: right and bottom are one past the last pixel.
     const int left = r.left(), top = r.top();

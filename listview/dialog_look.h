@@ -19,6 +19,12 @@ inline const QColor kFrameLight(232, 232, 232);  // the raised frame's lit edges
 /// `weight` 400 normal .. 700 bold. "MS Sans Serif" falls back to the system's sans serif.
 QFont ChromeFont(const QString& family, int cellHeight, int weight);
 
+/// The record list's font: Arial (Liberation Sans, its metric twin, where Arial is missing)
+/// at 13 pixels to the em, regular, without kerning. The default column edges
+/// (core/column_config.h) are laid out for it: each column holds its usual contents whole, a
+/// 12-character phone number among them.
+QFont ListFont();
+
 /// The raised frame a dialog paints on its background: lit lines along the top and left,
 /// a four-pixel shadow along the bottom and right, a short shadow diagonal at the top-left
 /// and a black outline on the outermost pixels. `r` is the dialog's client rectangle.

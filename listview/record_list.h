@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "listview/dialog_look.h"
 #include "listview/record_list_host.h"
 #include "listview/row_text.h"
 
@@ -189,7 +190,7 @@ class RecordList {
 
     RecordListHost& host_;
     RecordListView* view_ = nullptr;
-    QFont font_;
+    QFont font_ = ListFont();
     std::unique_ptr<RowBuilder> builder_;
     int clientWidth_ = 0;
     int clientHeight_ = 0;

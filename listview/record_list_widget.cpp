@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include "core/command_ids.h"
+#include "listview/dialog_look.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -78,6 +79,7 @@ RecordListWidget::RecordListWidget(RecordList& list, ListInput& input, QWidget* 
     autoScroll_.setInterval(60);
     connect(&autoScroll_, &QTimer::timeout, this, [this] { input_.AutoScrollStep(); });
     list_.setView(this);
+    setFont(ListFont());
     list_.setFont(font());
     layoutBars();
 }

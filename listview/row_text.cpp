@@ -67,13 +67,21 @@ std::string_view ColumnBytes(db::Data4* data, int choice, char* scratch) {
 }
 
 RowBuilder::RowBuilder(const QFont& font) {
-    const QFontMetrics metrics(font);
+    // Advances in 1/64 pixel, as the font engine keeps them: their sum, rounded, is what
+    // QFontMetrics gives for the whole text and what the painter draws (the list's font has
+    // no kerning, see ListFont).
+    const QFontMetricsF metrics(font);
     for (int b = 0; b < 256; ++b)
-        widths_[b] = metrics.horizontalAdvance(QChar(ansi::CharOf(static_cast<unsigned char>(b))));
+        widths_[b] = qRound(
+            metrics.horizontalAdvance(QChar(ansi::CharOf(static_cast<unsigned char>(b)))) * 64);
     margin_ = width(".....", 5);
 }
 
 int RowBuilder::width(const char* bytes, int length) const {
+    return pixels(advance(bytes, length));
+}
+
+int RowBuilder::advance(const char* bytes, int length) const {
     int w = 0;
     for (int i = 0; i < length; ++i)
         w += widths_[static_cast<unsigned char>(bytes[i])];
@@ -82,13 +90,13 @@ int RowBuilder::width(const char* bytes, int length) const {
 
 void RowBuilder::appendFitted(QString& row, const char* bytes, int length, int columnWidth) const {
     const auto available = static_cast<uint16_t>(columnWidth - margin_);
-    int w = width(bytes, length);
-    if (available >= static_cast<uint16_t>(w)) {
+    int w = advance(bytes, length);
+    if (available >= static_cast<uint16_t>(pixels(w))) {
         AppendAnsi(row, bytes, length);
         return;
     }
     int n = length;
-    while (n > 0 && available < static_cast<uint16_t>(w))
+    while (n > 0 && available < static_cast<uint16_t>(pixels(w)))
         w -= widths_[static_cast<unsigned char>(bytes[--n])];
     AppendAnsi(row, bytes, n);
     row += QLatin1String("...");

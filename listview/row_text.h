@@ -32,7 +32,9 @@ QString DecodeAnsi(const char* bytes, int length);
 void AppendAnsi(QString& out, const char* bytes, int length);
 
 /// Builds row texts with one font. Widths are measured per byte of the file's code page
-/// from a table made once for the font, so building a row allocates only the row itself.
+/// from a table made once for the font (advances in 1/64 pixel, summed, then rounded: the
+/// width QFontMetrics gives for the whole text in a font without kerning), so building a
+/// row allocates only the row itself.
 class RowBuilder {
   public:
     explicit RowBuilder(const QFont& font);
@@ -51,8 +53,12 @@ class RowBuilder {
     QString build(db::Data4* data, const ColumnConfig& columns, long recno) const;
 
   private:
-    std::array<int, 256> widths_{};
-    int margin_ = 0;  // width of "....."
+    /// Advance of `bytes` in 1/64 pixel.
+    int advance(const char* bytes, int length) const;
+    static int pixels(int advance) { return (advance + 32) >> 6; }
+
+    std::array<int, 256> widths_{};  // advance of each byte in 1/64 pixel
+    int margin_ = 0;                 // width of "....." in pixels
 };
 
 /// The column text of choice `choice` (0..12) of the current record as bytes, without

@@ -121,12 +121,18 @@ QString cut(const QString& v, int capacity) {
 
 // Holds an exclusive lock on "<file>.lock" for its lifetime. The lock file is never
 // removed, so every writer locks the same inode even while the settings file itself is
-// being replaced by rename.
+// being replaced by rename. A lock name that is a link is not followed (it could make us
+// create or lock a file elsewhere): the lock is then not held and the write is refused.
 class FileLock {
   public:
     explicit FileLock(const QString& path) {
         QByteArray p = QFile::encodeName(path + QStringLiteral(".lock"));
-        fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        struct stat st;
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -138,6 +144,8 @@ class FileLock {
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
 
   private:
     int fd_ = -1;
@@ -153,7 +161,7 @@ bool replaceFile(const QString& path, const QByteArray& data) {
         return false;
     struct stat st;
     mode_t mode = 0644;
-    if (::stat(target.constData(), &st) == 0)
+    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
         mode = st.st_mode & 07777;
     ::fchmod(fd, mode);
     const char* p = data.constData();
@@ -199,18 +207,18 @@ QByteArray join(const QList<Line>& lines, const QByteArray& eol) {
 
 // Read-modify-write of one key under the lock. A null value removes the key.
 bool update(const QString& section, const QString& key, const QString* value, const QString& file) {
-    QString path = ProfilePath(file);
-    // A settings file that is a link (kept with the user's other dotfiles) stays a link:
-    // the file it points to is replaced.
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        path = info.symLinkTarget();
-    // Something that is not a file (a FIFO, a device) is never read nor replaced.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
+    const QString path = ProfilePath(file);
+    // Something that is not a file (a FIFO, a device) is never read nor replaced. A link is
+    // not followed: the rename below puts a file of our own in the link's place, and the
+    // file it named is neither read into ours nor changed.
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISLNK(st.st_mode))
         return false;
-    QDir().mkpath(target.absolutePath());
+    QDir().mkpath(QFileInfo(path).absolutePath());
     FileLock lock(path);
+    if (!lock.held())
+        return false;
     QByteArray data;
     readFile(path, &data);  // a missing file is an empty one
     const QByteArray eol = eolOf(data);

@@ -13,6 +13,10 @@
 //   never half of one), under an exclusive lock on a companion lock file, so two
 //   processes writing different keys at the same moment never lose each other's key.
 //
+// - A settings file that is a symbolic link is not followed (in a shared program directory
+//   another user could plant one): it reads as a missing file, and a write puts a file of our
+//   own in the link's place, leaving the file the link named as it was.
+//
 // A file name without a directory ("TVPX.INI") names a file in the settings directory
 // (platform/paths.h); a name with a directory is used as it stands.
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -56,7 +57,7 @@ class FileStateFile : public ContactTest {
 TEST(FileStateFormat, DefaultsAndLayout) {
     tv::FileViewState s;
     s.history = {"Arch", std::string(50, 'x'), "", "after an empty one"};
-    s.columns.edges[6] = -5;
+    s.columns.edges = {117, 317, 472, 583, 628, 733, -5};
     s.columns.dragMarks[2] = 0xBEEF;
     auto r = tv::EncodeFileState("/data/TELVORA.DBF", s);
     const std::string b(r.data(), r.size());
@@ -85,7 +86,9 @@ TEST(FileStateFormat, DefaultsAndLayout) {
     tv::FileViewState back;
     tv::DecodeFileState(r.data(), path, back);
     EXPECT_EQ(path, "/data/TELVORA.DBF");
-    EXPECT_EQ(back.columns, s.columns);
+    tv::ColumnConfig expected = s.columns;
+    expected.edges[6] = 0;  // stored signed, read back within the list's range
+    EXPECT_EQ(back.columns, expected);
     EXPECT_EQ(back.history, (std::vector<std::string>{"Arch", std::string(39, 'x')}));
 }
 
@@ -97,6 +100,28 @@ TEST(FileStateFormat, ColumnContentsOutsideTheListFallBackToTheDefault) {
     tv::FileViewState back;
     tv::DecodeFileState(r.data(), path, back);
     EXPECT_EQ(back.columns.choices, (std::array<std::uint16_t, 7>{12, 10, 1, 0, 0, 0, 0}));
+}
+
+// Edges of a damaged or planted record are brought into the list's range (0..32767) as they
+// are read; edges inside it come back as stored.
+TEST(FileStateFormat, StoredColumnEdgesAreBroughtIntoTheListsRange) {
+    struct Case {
+        std::int32_t stored, read;
+    } cases[] = {
+        {INT32_MAX, 32767}, {INT32_MIN, 0}, {-1, 0},        {32768, 32767}, {40000, 32767}, {0, 0},
+        {117, 117},         {2000, 2000},   {32767, 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto r = tv::EncodeFileState("/x.dbf", tv::FileViewState{});
+        for (int i = 0; i < 7; ++i)
+            db::putLe32(r.data() + 261 + 4 * i, static_cast<std::uint32_t>(c.stored));
+        std::string path;
+        tv::FileViewState back;
+        tv::DecodeFileState(r.data(), path, back);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(back.columns.edges[i], c.read) << i;
+    }
 }
 
 TEST_F(FileStateFile, OneRecordPerPathFoundWithoutRegardToCaseNeverRemoved) {
@@ -149,9 +174,11 @@ TEST_F(FileStateFile, AStateFileThatIsNoRegularFileGivesDefaultsWithoutWaiting) 
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> make;
+        bool stored;  // a link is replaced by a state file of ours; a FIFO stays
     } cases[] = {
-        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
-        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         true},
     };
     const QString f = tv::FileStatePath();
     for (const auto& c : cases) {
@@ -160,8 +187,107 @@ TEST_F(FileStateFile, AStateFileThatIsNoRegularFileGivesDefaultsWithoutWaiting) 
         c.make(stateFile());
         alarm(20);
         EXPECT_EQ(tv::FindFileState(f, "/d/A.DBF"), tv::FileViewState{});
-        EXPECT_FALSE(tv::StoreFileState(f, "/d/A.DBF", tv::FileViewState{}));
+        EXPECT_EQ(tv::StoreFileState(f, "/d/A.DBF", tv::FileViewState{}), c.stored);
         alarm(0);
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(stateFile())), c.stored);
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+}
+
+// A state file that is a symbolic link (planted in a shared program directory) is not followed:
+// it reads as missing, and a store puts a state file of ours in the link's place. The file the
+// link named is left byte for byte, even when it holds a record of ours; a link to a missing
+// file does not create it.
+TEST_F(FileStateFile, AStateFileThatIsALinkIsReplacedAndTheFileItNamesLeftAlone) {
+    const QString f = tv::FileStatePath();
+    tv::FileViewState mine;
+    mine.sortTag = "CITY_T";
+    const auto record = tv::EncodeFileState("/d/A.DBF", mine);
+    struct Case {
+        const char* what;
+        std::string content;  // of the named file; empty: the file is missing
+    } cases[] = {
+        {"a copy of /etc/passwd", readAll("/etc/passwd")},
+        {"a state file with a record for the path", std::string(record.data(), record.size())},
+        {"a missing file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = home() / "elsewhere" / "target";
+        fs::create_directories(target.parent_path());
+        fs::remove(target);
+        if (!c.content.empty())
+            std::ofstream(target, std::ios::binary) << c.content;
+        fs::remove(stateFile());
+        fs::create_symlink(target, stateFile());
+
+        EXPECT_EQ(tv::FindFileState(f, "/d/A.DBF"), tv::FileViewState{});
+        tv::FileViewState s;
+        s.speedTag = "COMPANY_T";
+        ASSERT_TRUE(tv::StoreFileState(f, "/d/B.DBF", s));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(stateFile())));
+        EXPECT_EQ(fs::file_size(stateFile()), 743u);
+        EXPECT_EQ(tv::FindFileState(f, "/d/B.DBF"), s);
+        if (c.content.empty())
+            EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+        else
+            EXPECT_EQ(readAll(target), c.content);
+        EXPECT_EQ(fs::directory_iterator(target.parent_path()) == fs::directory_iterator(),
+                  c.content.empty());  // nothing made beside the named file
+    }
+}
+
+// A piece at the end shorter than a record is written over only when it can be the start of a
+// record of ours (a store cut short). Anything else, at the end or in a record's place, means
+// the file is not a state file of ours: a store is refused and leaves it byte for byte.
+TEST_F(FileStateFile, OnlyTheTornStartOfARecordOfOursIsEverWrittenOver) {
+    const QString f = tv::FileStatePath();
+    tv::FileViewState a;
+    a.history = {"Ar"};
+    const auto recA = tv::EncodeFileState("/d/A.DBF", a);
+    const std::string whole(recA.data(), recA.size());
+    const auto recB = tv::EncodeFileState("/d/B.DBF", tv::FileViewState{});
+    const std::string passwd = readAll("/etc/passwd");
+    std::string text = passwd;
+    while (text.size() < 1220)
+        text += passwd;
+    text.resize(1220);  // one record's length of text and 477 bytes more
+    std::string badChoice = whole;
+    db::putLe16(badChoice.data() + 303, 13);
+    std::string historyAfterEmpty = whole;
+    historyAfterEmpty[343 + 2 * 40] = 'x';
+    struct Case {
+        const char* what;
+        std::string before;
+        bool stored;
+    } cases[] = {
+        {"text of another program", text, false},
+        {"a record of ours, then 477 bytes of text", whole + passwd.substr(0, 477), false},
+        {"a record of ours, then a short line of text", whole + "root:x:0:0\n", false},
+        {"a record whose column shows field 14", badChoice, false},
+        {"a record with history after an empty entry", historyAfterEmpty, false},
+        {"a record of ours, then its start cut in the path", whole + std::string(recB.data(), 5),
+         true},
+        {"a record of ours, then its start cut in the history",
+         whole + std::string(recB.data(), 400), true},
+        {"only the start of a record of ours", std::string(recB.data(), 300), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(stateFile());
+        std::ofstream(stateFile(), std::ios::binary) << c.before;
+        tv::FileViewState s;
+        s.sortTag = "STATE_T";
+        EXPECT_EQ(tv::StoreFileState(f, "/d/C.DBF", s), c.stored);
+        const std::string after = readAll(stateFile());
+        if (!c.stored) {
+            EXPECT_EQ(after, c.before);
+            continue;
+        }
+        const std::size_t kept = c.before.size() / 743 * 743;
+        EXPECT_EQ(after.size(), kept + 743);
+        EXPECT_EQ(after.substr(0, kept), c.before.substr(0, kept));
+        EXPECT_EQ(tv::FindFileState(f, "/d/C.DBF"), s);
     }
 }
 
@@ -263,7 +389,7 @@ TEST_F(FileStateOfDataFiles, StateWrittenByOneRunIsReadByTheNext) {
     EXPECT_TRUE(zero);
     EXPECT_EQ(slotText(bytes, 327, 10, &zero), "LOCAL_T");
     EXPECT_EQ(slotText(bytes, 317, 10, &zero), "NAME_T");
-    EXPECT_EQ(le32(bytes, 261), 117u);
+    EXPECT_EQ(le32(bytes, 261), std::uint32_t(tv::ColumnConfig{}.edges[0]));
     EXPECT_EQ(le16(bytes, 303 + 2), 10);
     EXPECT_EQ(le16(bytes, 337), 1);
     EXPECT_EQ(slotText(bytes, 343, 40, &zero), "Arc");

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <climits>
 
 #include "core/command_ids.h"
 #include "core/file_state.h"
@@ -319,6 +321,8 @@ TEST_F(ChromeListTest, AlphabetClicksJumpAndExtendTheSearch) {
 
 TEST_F(ChromeListTest, DraggingAHeadingBorderResizesTheColumnAndKeepsTheList) {
     openPeople();
+    host_->columns().edges = {117, 317, 472, 583, 628, 733, 2000};
+    list_->RecomputeLayout();
     QWidget main;
     main.resize(700, 400);
     ColumnHeading heading(*app_, host_->columns(), *list_, &main);
@@ -524,6 +528,50 @@ TEST_F(ChromeListTest, HeadingPaintsGroovesAndCaptionsWhereTheColumnEdgesAre) {
     img = heading.grab().toImage();
     EXPECT_TRUE(grooveAt(img, host_->columns().edges[2] - offset));
     EXPECT_FALSE(grooveAt(img, host_->columns().edges[2]));
+}
+
+// Edges of a damaged or planted state record (the largest and smallest 32-bit numbers among
+// them) come back within the list's range, and the list, its tab stops, its horizontal bar and
+// the heading all work with them (in the sanitizer build an overflow anywhere fails the test).
+TEST_F(ChromeListTest, ExtremeStoredEdgesAreClampedAndTheListAndHeadingStillWork) {
+    openPeople();
+    const std::string path = app_->contactFile.openPath();
+    auto record = tv::EncodeFileState(path, tv::FileViewState{});
+    const std::int32_t stored[] = {INT32_MAX, INT32_MIN,     -1,       INT32_MAX - 400,
+                                   40000,     INT32_MIN + 1, INT32_MAX};
+    for (int i = 0; i < 7; ++i) {
+        const auto v = static_cast<std::uint32_t>(stored[i]);
+        for (int b = 0; b < 4; ++b)
+            record[261 + 4 * i + b] = static_cast<char>(v >> (8 * b));
+    }
+    {
+        QFile f(tv::FileStatePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(record.data(), qint64(record.size())), qint64(record.size()));
+    }
+    app_->contactFile.view = tv::FindFileState(tv::FileStatePath(), path);
+    const auto& edges = host_->columns().edges;
+    EXPECT_EQ(edges, (std::array<std::int32_t, 7>{32767, 0, 0, 32767, 32767, 0, 32767}));
+
+    app_->settings.Scroll = 1;
+    QWidget main;
+    main.resize(700, 400);
+    ColumnHeading heading(*app_, host_->columns(), *list_, &main);
+    heading.setGeometry(0, 53, 700, 20);
+    main.show();
+    list_->RecomputeLayout();
+    list_->SetHorizontalExtent();
+    for (int pos : {0, 50, 100}) {
+        list_->setHorizontalPos(pos);
+        EXPECT_GE(list_->HorizontalOffset(), 0);
+        for (int k = 0; k < 7; ++k)
+            EXPECT_GE(list_->tabStopPixels(k), 0) << k;
+        EXPECT_FALSE(heading.grab().isNull());
+        EXPECT_FALSE(widget_->grab().isNull());
+    }
+    list_->FillFromTop();
+    EXPECT_GT(list_->rowCount(), 0);
+    EXPECT_EQ(list_->rowCount(), list_->RowCount);  // a full page
 }
 
 TEST_F(ChromeListTest, TopBarShowsItsPicturesAndFrame) {

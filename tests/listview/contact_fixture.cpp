@@ -88,6 +88,8 @@ void WriteContactFile(const std::string& path, const std::vector<Person>& people
         db::F4ASSIGN(db::D4FIELD(d, "COMPANY"), p.company.c_str());
         db::F4ASSIGN(db::D4FIELD(d, "PHONE"), p.phone.c_str());
         db::F4ASSIGN_CHAR(db::D4FIELD(d, "ISMEMO"), p.memo ? 'T' : 'F');
+        for (const auto& [name, value] : p.more)
+            db::F4ASSIGN(db::D4FIELD(d, name.c_str()), value.c_str());
         if (db::D4APPEND(d) != 0)
             throw std::runtime_error(db::E4TEXT(c4));
     }

@@ -13,6 +13,8 @@ struct Person {
     std::string company;
     bool memo = false;
     std::string phone;
+    /// Further fields by name, e.g. {"CITY", "Zug"}.
+    std::vector<std::pair<std::string, std::string>> more = {};
 };
 
 /// `n` people with made-up names whose name and company orders both differ from the

@@ -13,6 +13,13 @@ using listview::HeadingTracker;
 
 const QRect kStrip(0, 0, 1000, 20);
 
+// The columns the cases below are worked out for (the choices are the defaults).
+ColumnConfig laidOut() {
+    ColumnConfig c;
+    c.edges = {117, 317, 472, 583, 628, 733, 2000};
+    return c;
+}
+
 std::array<int32_t, 7> widths(const ColumnConfig& c) {
     std::array<int32_t, 7> w{};
     for (int k = 0; k < 7; ++k)
@@ -52,7 +59,7 @@ TEST(HeadingDrag, BorderMovesAndColumnsToTheRightKeepTheirWidths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ColumnConfig cfg;
+        ColumnConfig cfg = laidOut();
         const auto before = widths(cfg);
         EXPECT_EQ(drag(cfg, c.border, cfg.edges[c.border - 1] + c.delta),
                   HeadingDrop::EdgesChanged);
@@ -68,7 +75,7 @@ TEST(HeadingDrag, BorderMovesAndColumnsToTheRightKeepTheirWidths) {
 }
 
 TEST(HeadingDrag, DropsThatChangeNothing) {
-    ColumnConfig cfg;
+    ColumnConfig cfg = laidOut();
     const auto original = cfg.edges;
     // Beyond the right end of the main window's client area: cancelled.
     EXPECT_EQ(drag(cfg, 2, 1001, 0, 1000), HeadingDrop::Cancelled);
@@ -83,7 +90,7 @@ TEST(HeadingDrag, DropsThatChangeNothing) {
 }
 
 TEST(HeadingDrag, ScrolledStripShiftsBordersAndStoresEdgesUnshifted) {
-    ColumnConfig cfg;
+    ColumnConfig cfg = laidOut();
     const int offset = 100;
     // Border 3 (edge 472) is at 372 on the strip; dropping it at 402 widens column 3 by 30.
     EXPECT_EQ(listview::borderX(cfg, 3, offset), 372);
@@ -97,8 +104,8 @@ TEST(HeadingDrag, ScrolledStripShiftsBordersAndStoresEdgesUnshifted) {
 }
 
 TEST(HeadingClick, SortableCaptionsSendTheirSortCommand) {
-    ColumnConfig cfg;    // Name, Title, Company, City, State, Business Ph., Department
-    cfg.choices[4] = 5;  // column 5 shows Zip
+    ColumnConfig cfg = laidOut();  // Name, Title, Company, City, State, Business Ph., Department
+    cfg.choices[4] = 5;            // column 5 shows Zip
     struct Case {
         int x;
         int command;
@@ -125,11 +132,11 @@ TEST(HeadingClick, SortableCaptionsSendTheirSortCommand) {
     EXPECT_EQ(t.press(cfg, 0, QPoint(200, 10)).sortCommand, 2449);
     EXPECT_FALSE(t.dragging());
     EXPECT_EQ(t.release(cfg, 0, QPoint(200, 10), 1000), HeadingDrop::Nothing);
-    EXPECT_EQ(cfg.edges, ColumnConfig().edges);
+    EXPECT_EQ(cfg.edges, laidOut().edges);
 }
 
 TEST(HeadingHover, CursorsOverBordersAndCaptions) {
-    ColumnConfig cfg;
+    ColumnConfig cfg = laidOut();
     HeadingTracker t;
     EXPECT_EQ(t.move(cfg, 0, QPoint(118, 10), kStrip).cursor, listview::HeadingCursor::Resize);
     EXPECT_EQ(t.move(cfg, 0, QPoint(50, 10), kStrip).cursor, listview::HeadingCursor::Sort);

@@ -109,7 +109,8 @@ TEST(RowNumberTest, TheNumberAfterTheLastTab) {
 }
 
 TEST(TabStopTest, StopsFollowTheColumnEdgesInDialogUnits) {
-    ColumnConfig columns;  // 117, 317, 472, 583, 628, 733, 2000
+    ColumnConfig columns;
+    columns.edges = {117, 317, 472, 583, 628, 733, 2000};
     const auto stops = listview::TabStops(columns, 8);
     EXPECT_EQ(stops[0], 117 * 4 / 8 + 3);
     EXPECT_EQ(stops[6], 2000 * 4 / 8 + 3);

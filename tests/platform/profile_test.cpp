@@ -224,14 +224,35 @@ TEST(Profile, AFileInTheWindowsCodePageIsReadAndWrittenInIt) {
               S("Büro"));
 }
 
-TEST(Profile, ALinkedSettingsFileStaysALink) {
-    const QString target = iniPath("real.ini");
-    writeRaw(target, "[A]\nx=1\n");
+// A settings file that is a symbolic link (another user can plant one in a shared directory) is
+// not followed: it reads as missing, and a write puts a file of our own in the link's place.
+// The file the link named is neither read into ours nor changed, and no lock file is made
+// beside it. A lock file name that is a link refuses the write and makes nothing.
+TEST(Profile, ALinkedSettingsFileIsReplacedAndTheFileItNamesLeftAlone) {
+    const auto elsewhere = testenv::settingsDir() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    const QString target = QString::fromStdString((elsewhere / "TARGET").string());
+    const QByteArray foreign = readRaw(QStringLiteral("/etc/passwd")) + "[A]\nx=1\n";
+    writeRaw(target, foreign);
     const QString link = iniPath("linked.ini");
     ASSERT_TRUE(QFile::link(target, link));
-    ASSERT_TRUE(WritePrivateProfileString(S("A"), S("y"), S("2"), S("linked.ini")));
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readRaw(target), "[A]\nx=1\ny=2\n");
+    EXPECT_EQ(GetPrivateProfileString(S("A"), S("x"), S("none"), 10, S("linked.ini")), S("none"));
+    EXPECT_EQ(GetPrivateProfileInt(S("A"), S("x"), 7, S("linked.ini")), 7);
+
+    ASSERT_TRUE(WritePrivateProfileString(S("TVxy"), S("x1"), S("40"), S("linked.ini")));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readRaw(link), "[TVxy]\nx1=40\n");
+    EXPECT_EQ(readRaw(target), foreign);
+    EXPECT_EQ(QDir(QString::fromStdString(elsewhere.string()))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+              QStringList{S("TARGET")});
+
+    // The lock file's name a link to a file that does not exist yet.
+    const QString lockTarget = QString::fromStdString((elsewhere / "made").string());
+    ASSERT_TRUE(QFile::link(lockTarget, iniPath("locked.ini.lock")));
+    EXPECT_FALSE(WritePrivateProfileString(S("A"), S("y"), S("2"), S("locked.ini")));
+    EXPECT_FALSE(QFileInfo::exists(lockTarget));
+    EXPECT_FALSE(QFileInfo::exists(iniPath("locked.ini")));
 }
 
 // A settings file that is a FIFO or a device (or a link to one) reads as a missing file at
