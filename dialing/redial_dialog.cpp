@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/settings_keys.h"
 #include "dialing/dialog_parts.h"
 #include "platform/ui.h"
 #include "resources/strings.h"
@@ -121,12 +122,12 @@ void RedialDialog::command(int id) {
 void RedialDialog::save() {
     const int redial = enable_->isChecked() ? 1 : 0;
     const int delay = std::clamp(delay_->text().toInt(), 0, kRedialMax);
-    const QString modem = QStringLiteral("Modem");
-    const bool written =
-        tv::WriteSettingInt(modem, QStringLiteral("Redial"), static_cast<unsigned>(redial)) &&
-        tv::WriteSettingInt(modem, QStringLiteral("RedialDelay"), static_cast<unsigned>(delay)) &&
-        tv::WriteSettingInt(modem, QStringLiteral("RedialAttempts"),
-                            static_cast<unsigned>(s_.RedialAttempts));
+    tv::AppSettings next = s_;
+    next.Redial = redial;
+    next.RedialDelay = delay;
+    const bool written = tv::WriteSetting(next, &tv::AppSettings::Redial) == 0 &&
+                         tv::WriteSetting(next, &tv::AppSettings::RedialDelay) == 0 &&
+                         tv::WriteSetting(next, &tv::AppSettings::RedialAttempts) == 0;
     if (!written) {
         ui_.messageBox(this, QString::fromLatin1(kSettingsNotWrittenText),
                        res::LoadString(res::kCaptionError), ui::MB_OK | ui::MB_ICONSTOP);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/settings_keys.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "resources/strings.h"
@@ -16,29 +17,27 @@
 namespace dialing {
 namespace {
 
-// The edits: control id, caption, key, capacity and the member they show.
+// The edits: control id, caption, capacity and the member they show (its key is the
+// member's in the settings key table).
 struct EditDef {
     int id;
     const char* caption;
-    const char* key;
     int maxLength;
     QString tv::AppSettings::*member;
 };
 // The first three are the modem strings, the other five the prefixes and suffixes.
 const EditDef kEdits[] = {
-    {102, "Modem Init String", "ModemInit", 60, &tv::AppSettings::ModemInit},
-    {104, "Modem Dial String", "ModemDial", 20, &tv::AppSettings::ModemDial},
-    {105, "Modem Hangup String", "ModemHangup", 20, &tv::AppSettings::ModemHangup},
-    {106, "Dial Prefix No.1", "DialPrefix1", 40, &tv::AppSettings::DialPrefix1},
-    {108, "Dial Prefix No.2", "DialPrefix2", 40, &tv::AppSettings::DialPrefix2},
-    {109, "Dial Prefix No.3", "DialPrefix3", 40, &tv::AppSettings::DialPrefix3},
-    {113, "Dial Suffix No.1", "DialSuffix1", 40, &tv::AppSettings::DialSuffix1},
-    {123, "Dial Suffix No.2", "DialSuffix2", 40, &tv::AppSettings::DialSuffix2},
+    {102, "Modem Init String", 60, &tv::AppSettings::ModemInit},
+    {104, "Modem Dial String", 20, &tv::AppSettings::ModemDial},
+    {105, "Modem Hangup String", 20, &tv::AppSettings::ModemHangup},
+    {106, "Dial Prefix No.1", 40, &tv::AppSettings::DialPrefix1},
+    {108, "Dial Prefix No.2", 40, &tv::AppSettings::DialPrefix2},
+    {109, "Dial Prefix No.3", 40, &tv::AppSettings::DialPrefix3},
+    {113, "Dial Suffix No.1", 40, &tv::AppSettings::DialSuffix1},
+    {123, "Dial Suffix No.2", 40, &tv::AppSettings::DialSuffix2},
 };
 const char* const kClipPrefixes[] = {"Prefix 1", "Prefix 2", "Prefix 3", "No Prefix"};
 const char* const kClipSuffixes[] = {"Suffix 1", "Suffix 2", "No Suffix"};
-
-const QString kModem = QStringLiteral("Modem");
 
 // A row's caption inside a group.
 QLabel* caption(const QString& text, QWidget* group) {
@@ -159,14 +158,11 @@ void SetupDialog::save() {
 
     bool written = true;
     for (const EditDef& d : kEdits)
-        written =
-            written && tv::WriteSettingString(kModem, QString::fromLatin1(d.key), next.*d.member);
-    written = written && tv::WriteSettingString(kModem, QStringLiteral("Port"), next.Port) &&
-              tv::WriteSettingString(kModem, QStringLiteral("Baud"), next.Baud) &&
-              tv::WriteSettingInt(kModem, QStringLiteral("ClipPrefix"),
-                                  static_cast<unsigned>(next.ClipPrefix)) &&
-              tv::WriteSettingInt(kModem, QStringLiteral("ClipSuffix"),
-                                  static_cast<unsigned>(next.ClipSuffix));
+        written = written && tv::WriteSetting(next, d.member) == 0;
+    written = written && tv::WriteSetting(next, &tv::AppSettings::Port) == 0 &&
+              tv::WriteSetting(next, &tv::AppSettings::Baud) == 0 &&
+              tv::WriteSetting(next, &tv::AppSettings::ClipPrefix) == 0 &&
+              tv::WriteSetting(next, &tv::AppSettings::ClipSuffix) == 0;
     ui_.setCursor(ui::Cursor::Arrow);
     if (!written) {
         ui_.messageBox(this, QString::fromLatin1(kSettingsNotWrittenText),
