@@ -255,8 +255,8 @@ int Tag4::prev(std::string& error) {
     }
 }
 
-int Tag4::descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t recno,
-                    std::string& error) {
+template <class BranchStop, class LeafStop>
+int Tag4::descendWith(BranchStop branchStop, LeafStop leafStop, std::string& error) {
     path_.clear();
     uint32_t unit = root;
     for (;;) {
@@ -268,7 +268,7 @@ int Tag4::descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t rec
         if (isBranch(p, itemLen_)) {
             uint32_t c = n;
             for (uint32_t i = 0; i < n; ++i) {
-                if (comparePrefix(keyIn(itemAt(p, itemLen_, i)), key, len) >= 0) {
+                if (branchStop(itemAt(p, itemLen_, i))) {
                     c = i;
                     break;
                 }
@@ -278,17 +278,24 @@ int Tag4::descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t rec
             continue;
         }
         uint32_t i = 0;
-        for (; i < n; ++i) {
-            const char* it = itemAt(p, itemLen_, i);
-            int c = prefixOnly ? comparePrefix(keyIn(it), key, len)
-                               : compare(keyIn(it), pointerOf(it), key, recno);
-            if (c >= 0) {
-                break;
-            }
+        while (i < n && !leafStop(itemAt(p, itemLen_, i))) {
+            ++i;
         }
         path_.push_back({unit, i, n});
-        return settle(error);
+        return 0;
     }
+}
+
+int Tag4::descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t recno,
+                    std::string& error) {
+    int rc =
+        descendWith([&](const char* it) { return comparePrefix(keyIn(it), key, len) >= 0; },
+                    [&](const char* it) {
+                        return (prefixOnly ? comparePrefix(keyIn(it), key, len)
+                                           : compare(keyIn(it), pointerOf(it), key, recno)) >= 0;
+                    },
+                    error);
+    return rc ? rc : settle(error);
 }
 
 int Tag4::seekPrefix(const char* text, unsigned len, std::string& error) {
@@ -298,34 +305,9 @@ int Tag4::seekPrefix(const char* text, unsigned len, std::string& error) {
 }
 
 int Tag4::descendPast(const char* key, uint32_t recno, std::string& error) {
-    path_.clear();
-    uint32_t unit = root;
-    for (;;) {
-        const char* p = readLevel(unit, error);
-        if (!p) {
-            return e4index;
-        }
-        uint32_t n = entryCount(p);
-        if (isBranch(p, itemLen_)) {
-            uint32_t c = n;
-            for (uint32_t i = 0; i < n; ++i) {
-                if (comparePrefix(keyIn(itemAt(p, itemLen_, i)), key, keyLen_) > 0) {
-                    c = i;
-                    break;
-                }
-            }
-            path_.push_back({unit, c, n + 1});
-            unit = pointerOf(itemAt(p, itemLen_, c));
-            continue;
-        }
-        uint32_t i = 0;
-        while (i < n && compare(keyIn(itemAt(p, itemLen_, i)), pointerOf(itemAt(p, itemLen_, i)),
-                                key, recno) < 0) {
-            ++i;
-        }
-        path_.push_back({unit, i, n});
-        return 0;
-    }
+    return descendWith(
+        [&](const char* it) { return comparePrefix(keyIn(it), key, keyLen_) > 0; },
+        [&](const char* it) { return compare(keyIn(it), pointerOf(it), key, recno) >= 0; }, error);
 }
 
 int Tag4::entryBeforeIsBelow(const char* key, uint32_t recno, bool& below, std::string& error) {

@@ -102,6 +102,11 @@ class Tag4 {
     int descendEdge(uint32_t unit, bool leftmost, std::string& error);
     /// descendEdge into the child path_.back() points at.
     int descendChild(bool leftmost, std::string& error);
+    /// One descent from the root, pushing a level per page: in a branch, the first child
+    /// whose separator key `branchStop` accepts (else the last child); in the leaf, the
+    /// first entry `leafStop` accepts (else past the last). Does not settle.
+    template <class BranchStop, class LeafStop>
+    int descendWith(BranchStop branchStop, LeafStop leafStop, std::string& error);
     int descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t recno,
                   std::string& error);
     /// Descends to the leaf position after every entry whose key is at most `key` and
