@@ -28,18 +28,26 @@ QWidget* recordList() {
 }
 
 // Closes every table of the contact context and forgets the handle (and the tag handle
-// that belonged to it).
-void closeAll() {
-    db::D4CLOSE_ALL(engine());
+// that belonged to it). Returns the first failed close's code, 0 when all closed cleanly.
+[[nodiscard]] int closeAll() {
+    const int rc = db::D4CLOSE_ALL(engine());
     file().setData(nullptr);
     file().sortTagHandle = nullptr;
+    return rc;
 }
 
-void closeData() {
-    if (file().data())
-        db::D4CLOSE(file().data());
+// Closes the open table (none: nothing) and forgets its handles. Returns the engine's close
+// result: not 0 when a change left in the record buffer could not be written.
+[[nodiscard]] int closeData() {
+    const int rc = file().data() ? db::D4CLOSE(file().data()) : 0;
     file().setData(nullptr);
     file().sortTagHandle = nullptr;
+    return rc;
+}
+
+// Closes a file the check opened just now: nothing was changed in it, so nothing can be lost.
+void closeChecked() {
+    (void)closeData();
 }
 
 enum class Rebuild { Done, OpenFailed, BuildFailed };
@@ -47,7 +55,8 @@ enum class Rebuild { Done, OpenFailed, BuildFailed };
 Rebuild rebuildIndex(int& openError) {
     db::Code4& c4 = engine();
     db::E4SET(c4, 0);
-    closeAll();
+    // Whatever is still open here was opened by the attempt that failed: nothing to write.
+    (void)closeAll();
     db::E4SET(c4, 0);
     c4.autoOpen = 0;
     file().setData(db::D4OPEN(c4, EnginePath(file().path)));
@@ -58,7 +67,7 @@ Rebuild rebuildIndex(int& openError) {
     StringBox(mainWindow(), 40, res::kCaptionInformation, ui::MB_OK);
     if (db::I4CREATE(file().data(), nullptr, ContactTags()) != 0) {
         StringBox(nullptr, 41, res::kCaptionError, ui::MB_OK);
-        closeAll();
+        (void)closeAll();  // opened without its index just now: nothing changed in it
         db::E4SET(c4, 0);
         return Rebuild::BuildFailed;
     }
@@ -139,7 +148,7 @@ bool CheckContactFile() {
     const int code = db::E4SET(c4, 0);
     if (code == db::r4locked) {
         StringBox(recordList(), 53, res::kCaptionError, ui::MB_ICONSTOP);
-        closeData();
+        closeChecked();
         return false;
     }
     if (code != 0) {
@@ -176,11 +185,11 @@ bool CheckContactFile() {
             }
         } else if (code < 0) {
             StringBox(recordList(), 10, res::kCaptionError, ui::MB_ICONSTOP);
-            closeData();
+            closeChecked();
             return false;
         } else {
             // Any other positive code leaves no usable file.
-            closeData();
+            closeChecked();
             return false;
         }
     }
@@ -188,7 +197,7 @@ bool CheckContactFile() {
         return false;
     if (db::D4NUM_FIELDS(cf.data()) != kContactFieldCount) {
         StringBox(recordList(), 51, res::kCaptionError, ui::MB_ICONEXCLAMATION);
-        closeData();
+        closeChecked();
         return false;
     }
     c4.errOpen = 1;
@@ -196,7 +205,7 @@ bool CheckContactFile() {
     for (const char* tag : kSortTags) {
         if (!db::D4TAG(cf.data(), tag)) {
             c4.errTagName = 1;
-            closeData();
+            closeChecked();
             db::E4SET(c4, 0);
             return false;
         }
@@ -250,9 +259,11 @@ bool createContactFileUnderWait(const QString& path) {
     if (!probe)
         return refuse();
     if (cf.data())
-        CloseContactFile();
+        if (const int rc = CloseContactFile())
+            ReportCloseFailure(rc);
     cf.setData(probe);
-    CloseContactFile();
+    if (const int rc = CloseContactFile())
+        ReportCloseFailure(rc);
     c4.safety = 0;
     db::Data4* d = db::D4CREATE(c4, enginePath, ContactFields(), ContactTags());
     c4.safety = 1;
@@ -279,6 +290,14 @@ int CloseContactFile() {
     return rc;
 }
 
+void ReportCloseFailure(int code) {
+    App& app = App::current();
+    ReportWriteFailure(app.mainWindow,
+                       QStringLiteral("The last change to %1 was not saved when the file closed.")
+                           .arg(app.contactFile.path),
+                       code, QString::fromStdString(app.contactFile.lastErrorText()));
+}
+
 int ReopenExclusive() {
     ContactFile& cf = file();
     db::Code4& c4 = engine();
@@ -288,7 +307,8 @@ int ReopenExclusive() {
     // Kept on disk so that opening shared again brings back this session's view state.
     SaveFileState();
     db::E4SET(c4, 0);
-    closeData();
+    if (const int rc = closeData())
+        ReportCloseFailure(rc);
     c4.exclusive = 1;
     c4.errOpen = 0;
     cf.setData(db::D4OPEN(c4, remembered));
@@ -313,7 +333,8 @@ int ReopenExclusive() {
 bool ReopenShared() {
     db::Code4& c4 = engine();
     db::E4SET(c4, 0);
-    closeData();
+    if (const int rc = closeData())
+        ReportCloseFailure(rc);
     c4.errOpen = 1;
     c4.exclusive = 0;
     return OpenContactFile(false);
@@ -366,7 +387,9 @@ bool StartContactFile() {
 
 void ShutdownContactFile() {
     SaveFileState();
-    closeAll();
+    db::E4SET(engine(), 0);
+    if (const int rc = closeAll())
+        ReportCloseFailure(rc);  // before the context goes: it holds the reason
     db::D4INIT_UNDO(engine());
 }
 

@@ -36,15 +36,24 @@ bool RebuildIndex();
 bool CreateContactFile(const QString& path);
 
 /// Saves the view state of the open file, stops buffering and closes it. Returns the
-/// engine's close result (0 when no file was open).
-int CloseContactFile();
+/// engine's close result: 0 when the file closed with every change written (or no file was
+/// open), else the engine's code (a change still in the record buffer that the file refused
+/// at this last write; it is lost). The file is closed either way; tell the user with
+/// ReportCloseFailure.
+[[nodiscard]] int CloseContactFile();
+
+/// Tells the user that closing ContactFile.path ended with `code` (CloseContactFile's
+/// result): the last change to it was not saved, with the engine's reason.
+void ReportCloseFailure(int code);
 
 /// Reopens the file exclusively (for packing, dBase import). 0 when it is now open
 /// exclusively; otherwise the engine's code (50 when another user has it: string 52 shown,
-/// the file open shared again; e4parm when no file is open).
+/// the file open shared again; e4parm when no file is open). A failed close of the shared
+/// handle is reported (ReportCloseFailure) and the reopen goes on.
 [[nodiscard]] int ReopenExclusive();
 
-/// Closes the exclusively opened file and opens it shared again, without the check.
+/// Closes the exclusively opened file and opens it shared again, without the check. A
+/// failed close is reported (ReportCloseFailure) and the reopen goes on.
 bool ReopenShared();
 
 /// Stores the open file's view state (after the windows copied theirs in) into the state
@@ -65,7 +74,8 @@ void SetReadOnlyUi(bool writable);
 /// with string 9). On success the list reads the first and last record of the order.
 bool StartContactFile();
 
-/// Shutdown: saves the view state, closes every file and releases the engine context.
+/// Shutdown: saves the view state, closes every file and releases the engine context. A
+/// close that fails is reported as CloseContactFile's is (ReportCloseFailure).
 void ShutdownContactFile();
 
 /// "TELVORA.DBF" in directory `dir` (one separator between them).

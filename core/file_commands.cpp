@@ -39,6 +39,13 @@ ui::FileRequest request(const QString& caption, const QString& dir, int filterId
     return r;
 }
 
+// Closes the open file before another takes its place; a change the close could not write
+// is reported (the file is closed either way).
+void closeForSwitch() {
+    if (const int rc = CloseContactFile())
+        ReportCloseFailure(rc);
+}
+
 // The list shows another file now (or the same one through a new handle).
 void refillList() {
     App& app = App::current();
@@ -84,7 +91,7 @@ bool NewFileCommand() {
         app.mainWindow, request(QStringLiteral("Telvora - Create New Data File"), dir, 14));
     if (choice.path.isEmpty())
         return false;
-    CloseContactFile();
+    closeForSwitch();
     cf.path = withDefaultExtension(choice.path, QStringLiteral("DBF"));
     if (CreateContactFile(cf.path))
         return true;
@@ -113,7 +120,7 @@ bool OpenFileCommand() {
                             res::LoadString(res::kCaptionInformation), ui::MB_ICONEXCLAMATION);
         return false;
     }
-    CloseContactFile();
+    closeForSwitch();
     // Opened as chosen: file names on this system are case-sensitive.
     cf.path = name;
     if (!OpenContactFile(true)) {
@@ -141,7 +148,7 @@ bool OpenRecentCommand(int n) {
         return false;
     }
     const QString remembered = UserPath(cf.openPath());
-    CloseContactFile();
+    closeForSwitch();
     cf.path = entry;
     if (!OpenContactFile(true)) {
         cf.path = remembered;

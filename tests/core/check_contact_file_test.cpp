@@ -103,7 +103,7 @@ TEST_F(CheckContactFile, RebuildsADeletedIndexAndLaterFilesUseTheirOwn) {
     for (const char* tag : tv::kSortTags)
         EXPECT_NE(db::D4TAG(app.contactFile.data(), tag), nullptr) << tag;
     EXPECT_NE(db::D4TAG(app.contactFile.data(), "DELETED_T"), nullptr);
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
     EXPECT_EQ(RecordsInOrder(p, "CITY_T"), (std::vector<long>{2, 1}));
 
     // The next file opens with its production index: no rebuild, no message.

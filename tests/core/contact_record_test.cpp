@@ -97,7 +97,7 @@ TEST_F(ContactRecordFile, WriteContactStoresEveryMemberButTheResidenceChoices) {
     r.ISMEMO = 'T';
     EXPECT_EQ(tv::WriteContact(1), 0);
     EXPECT_EQ(tv::WriteContact(7), db::r4eof);  // refused: nothing written anywhere
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
 
     EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{2, 1}));
     EXPECT_EQ(RecordsInOrder(p, "CITY_T"), (std::vector<long>{2, 1}));

@@ -15,6 +15,7 @@
 #include "platform/profile.h"
 #include "tests/core/contact_fixture.h"
 #include "tests/core/peer_process.h"
+#include "tests/support/frozen_files.h"
 #include "tests/support/test_env.h"
 
 using namespace testenv;
@@ -173,6 +174,41 @@ TEST_F(FileCommands, ARecentEntryThatIsGoneBringsBackThePreviousFile) {
     EXPECT_EQ(tv::OpenRecentCommand(0), false);
     EXPECT_EQ(openPath(), first.string());
     EXPECT_FALSE(fs::exists(file("GONE.DBF")));
+}
+
+// A change still in the record buffer is written when the file closes. When the file
+// refuses that last write, switching to another file says that the change was lost (the
+// file is closed either way and the other one opens).
+TEST_F(FileCommands, AChangeTheFileRefusesAtCloseIsReportedOnSwitching) {
+    const fs::path other = file("OTHER.DBF");
+    MakeContactFile(other, {{{"LNAME", "Other"}}});
+    db::Data4* d = app.contactFile.data();
+    ASSERT_EQ(db::D4GO(d, 1), 0);
+    db::F4ASSIGN(db::D4FIELD(d, "LNAME"), "Changed");  // left unflushed in the buffer
+    testenv::FrozenFiles frozen({first});
+    if (!frozen.frozen())
+        GTEST_SKIP() << "chattr +i is not available here";
+    ui.files = {choose(other)};
+    EXPECT_EQ(tv::OpenFileCommand(), true);
+    frozen.thaw();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(
+        QStringLiteral("The last change to %1 was not saved when the file closed.\n")
+            .arg(qpath(first))))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(ui.boxes[0].caption, S(45));
+    EXPECT_EQ(openPath(), other.string());
+
+    // The refused change is gone, not written by some later close.
+    EXPECT_EQ(tv::CloseContactFile(), 0);
+    db::Code4 c4;
+    db::D4INIT(c4);
+    db::Data4* check = db::D4OPEN(c4, first.string());
+    ASSERT_NE(check, nullptr);
+    ASSERT_EQ(db::D4GO(check, 1), 0);
+    EXPECT_EQ(std::string(db::F4STR(db::D4FIELD(check, "LNAME"))).substr(0, 6), "Archer");
+    EXPECT_EQ(db::D4CLOSE_ALL(c4), 0);
+    db::D4INIT_UNDO(c4);
 }
 
 TEST(RecentFileLabel, ShortensLongPaths) {

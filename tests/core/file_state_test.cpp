@@ -318,7 +318,7 @@ TEST_F(FileStateOfDataFiles, EachDataFileComesBackWithItsOwnState) {
     hooks.collect = true;
     hooks.toCollect = aView;
     hooks.toCollect.sortTag = "CITY_T";
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
 
     hooks.collect = false;
     ASSERT_TRUE(open(b));
@@ -327,7 +327,7 @@ TEST_F(FileStateOfDataFiles, EachDataFileComesBackWithItsOwnState) {
     hooks.collect = true;
     hooks.toCollect = bView;
     hooks.toCollect.sortTag = "STATE_T";
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
     hooks.collect = false;
 
     ASSERT_TRUE(open(a));
@@ -336,7 +336,7 @@ TEST_F(FileStateOfDataFiles, EachDataFileComesBackWithItsOwnState) {
     EXPECT_STREQ(db::T4ALIAS(db::D4TAG_SELECTED(app.contactFile.data())), "CITY_T");
     aView.sortTag = "CITY_T";
     EXPECT_EQ(hooks.lastApplied, aView);
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
 
     ASSERT_TRUE(open(b));
     EXPECT_EQ(hooks.checkedSortItem(), 2446);
@@ -351,7 +351,7 @@ TEST_F(FileStateOfDataFiles, AStateFileThatCannotBeWrittenIsReportedOnClosing) {
     const fs::path a = file("A.DBF");
     MakeContactFile(a, {{{"LNAME", "Archer"}}});
     ASSERT_TRUE(open(a));
-    tv::CloseContactFile();  // the state file exists now
+    EXPECT_EQ(tv::CloseContactFile(), 0);  // the state file exists now
     const std::string before = [&] {
         std::ifstream in(stateFile(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -362,7 +362,7 @@ TEST_F(FileStateOfDataFiles, AStateFileThatCannotBeWrittenIsReportedOnClosing) {
     if (!frozen.frozen())
         GTEST_SKIP() << "chattr +i is not available here";
     ui.boxes.clear();
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(
         ui.boxes[0].text.startsWith(QStringLiteral("The view of %1 (sort order").arg(qpath(a))))

@@ -48,7 +48,7 @@ TEST_F(RecordStore, AppendsWithoutTheNoteOfTheCurrentRecord) {
     EXPECT_EQ(app.restingStatusText, QStringLiteral("Total number of records. 4"));
     EXPECT_EQ(note(recno), "");
     EXPECT_EQ(note(1), "call after noon");
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
     EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{2, 3, 1, 4}));
 }
 
@@ -71,7 +71,7 @@ TEST_F(RecordStore, DeletingARecordNumberPastTheEndChangesNothing) {
 
 TEST_F(RecordStore, NotesAreWrittenAtOnce) {
     ASSERT_EQ(store().WriteNote(3, "bring the contract"), 0);
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
     ASSERT_TRUE(open(p));
     EXPECT_EQ(note(3), "bring the contract");
     EXPECT_EQ(note(2), "");
@@ -121,7 +121,7 @@ TEST_F(RecordStore, PackRemovesDeletedRecordsOnAnExclusiveFile) {
     ASSERT_NE(app.contactFile.sortTagHandle, nullptr);
     EXPECT_EQ(db::D4TAG_SELECTED(app.contactFile.data()), app.contactFile.sortTagHandle);
     ASSERT_TRUE(tv::ReopenShared());
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
     EXPECT_EQ(RecordsInOrder(p, "NAME_T"), (std::vector<long>{1, 2}));
 }
 
@@ -166,7 +166,7 @@ TEST_F(RecordStore, ChangesReadBackThroughDbfread) {
     ASSERT_EQ(recno, 4);
     ASSERT_EQ(store().WriteNote(recno, "second floor, ring twice"), 0);
     ASSERT_EQ(store().DeleteContact(2), 0);
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
 
     const std::string script =
         "import sys, dbfread\n"
@@ -191,7 +191,7 @@ TEST_F(RecordStore, ChangesReadBackThroughDbfread) {
 }
 
 TEST_F(RecordStore, ANoteThatCannotBeReadGivesStringThirtyNineAndNoText) {
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
     fs::resize_file(file("TELVORA.DBT"), 512);  // the header only: record 1's note is gone
     ASSERT_TRUE(open(p));
     QByteArray text = "stale";

@@ -99,7 +99,7 @@ TEST_F(SortOrder, ComesBackAfterClosingAndReopening) {
     MakeContactFile(p, kPeople);
     ASSERT_TRUE(open(p));
     tv::ChangeSortOrder(3);
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
     hooks.sortChecks.clear();
     ASSERT_TRUE(open(p));
     EXPECT_EQ(hooks.checkedSortItem(), 2444);

@@ -98,7 +98,7 @@ TEST_F(ExportCommands, VCardExportImportedIntoANewFileGivesTheSameContacts) {
     ASSERT_EQ(RunVCardExport(qpath(cards)), 0);
     const auto before = testenv::ReadRecords(contacts);
 
-    tv::CloseContactFile();
+    EXPECT_EQ(tv::CloseContactFile(), 0);
     ASSERT_TRUE(tv::CreateContactFile(qpath(file("NEW.DBF"))));
     ASSERT_EQ(RunVCardImport(qpath(cards)), 0);
     auto after = testenv::ReadRecords(file("NEW.DBF"));
