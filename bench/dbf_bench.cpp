@@ -12,6 +12,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/contact_generator.h"
+#include "bench/shared_holder.h"
 #include "engine/dbengine.h"
 
 namespace {
@@ -57,22 +58,39 @@ void writeOurs(const std::string& path, long n, const std::vector<bench::Contact
     }
 }
 
-void appendOurs(const std::string& path, long n, const std::vector<bench::Contact>& contacts) {
-    db::Code4 c4;
-    c4.safety = 0;
-    db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), nullptr);
-    if (!d) {
-        die(db::E4TEXT(c4));
-    }
-    bench::ContactRecord rec(d);
-    for (long i = 0; i < n; ++i) {
-        db::D4APPEND_START(d, 0);
-        rec.assign(contacts[size_t(i) % contacts.size()]);
-        if (db::D4APPEND(d) != 0) {
+/// One D4APPEND per record, each taking the append lock, writing the record bytes and the
+/// header's count, and releasing the lock, on a table another process has open: the program
+/// opens its contact file and call log shared, so every single append of a user is made so.
+/// The empty table is made before the clock starts; the open, the appends and the close are
+/// timed.
+double appendOurs(const std::string& path, long n, const std::vector<bench::Contact>& contacts) {
+    {
+        db::Code4 c4;
+        c4.safety = 0;
+        db::Data4* d = db::D4CREATE(c4, path, tv::ContactFields(), nullptr);
+        if (!d || db::D4CLOSE(d) != 0) {
             die(db::E4TEXT(c4));
         }
     }
-    db::D4CLOSE(d);
+    bench::SharedHolder otherUser(path);
+    return seconds([&] {
+        db::Code4 c4;
+        db::Data4* d = db::D4OPEN(c4, path);
+        if (!d) {
+            die(db::E4TEXT(c4));
+        }
+        bench::ContactRecord rec(d);
+        for (long i = 0; i < n; ++i) {
+            db::D4APPEND_START(d, 0);
+            rec.assign(contacts[size_t(i) % contacts.size()]);
+            if (db::D4APPEND(d) != 0) {
+                die(db::E4TEXT(c4));
+            }
+        }
+        if (db::D4CLOSE(d) != 0) {
+            die(db::E4TEXT(c4));
+        }
+    });
 }
 
 void writeShapelib(const std::string& path, long n, const std::vector<bench::Contact>& contacts) {
@@ -163,6 +181,7 @@ unsigned long readRaw(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::holdIfAsked(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: dbf_bench WORKDIR [RECORDS]\n");
         return 2;
@@ -192,10 +211,15 @@ int main(int argc, char** argv) {
     bench::line("read_vs_raw", median(ro), median(rr));
     bench::line("read_shared_vs_shapelib", median(rs), median(rp));
 
-    // One D4APPEND per record (locks, record bytes, header count each time).
+    // One D4APPEND per record (lock, record bytes, header count, unlock each time) while
+    // another process has the table open, against shapelib writing the same records into a
+    // file of its own (no locks; its header is written once, at the close).
     long m = n / 10;
-    double a = seconds([&] { appendOurs(dir + "/append.dbf", m, contacts); });
-    double b = seconds([&] { writeShapelib(dir + "/append_peer.dbf", m, contacts); });
-    bench::line("append_each_vs_shapelib", a, b);
+    std::vector<double> ao, ap;
+    for (int r = 0; r < runs; ++r) {
+        ao.push_back(appendOurs(dir + "/append.dbf", m, contacts));
+        ap.push_back(seconds([&] { writeShapelib(dir + "/append_peer.dbf", m, contacts); }));
+    }
+    bench::line("append_each_vs_shapelib", median(ao), median(ap));
     return 0;
 }

@@ -193,12 +193,31 @@ std::vector<uint8_t> buildHeader(DbfHeader& h) {
 }
 
 void stampToday(DbfHeader& h) {
-    time_t now = time(nullptr);
-    struct tm t;
-    localtime_r(&now, &t);
-    h.year = uint8_t(t.tm_year);
-    h.month = uint8_t(t.tm_mon + 1);
-    h.day = uint8_t(t.tm_mday);
+    // Every append stamps the date: the local date is worked out once a day (and again when
+    // the clock goes back), not at each call.
+    struct Today {
+        time_t from = 1, until = 0;  // [from, until): seconds that are still `date`
+        uint8_t date[3] = {};
+    };
+    thread_local Today today;
+    const time_t now = time(nullptr);
+    if (now < today.from || now >= today.until) {
+        struct tm t;
+        localtime_r(&now, &t);
+        today.date[0] = uint8_t(t.tm_year);
+        today.date[1] = uint8_t(t.tm_mon + 1);
+        today.date[2] = uint8_t(t.tm_mday);
+        struct tm midnight = t;  // the next local midnight (mktime carries the day over)
+        midnight.tm_mday += 1;
+        midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
+        midnight.tm_isdst = -1;
+        const time_t next = mktime(&midnight);
+        today.from = now;
+        today.until = next > now ? next : now + 1;
+    }
+    h.year = today.date[0];
+    h.month = today.date[1];
+    h.day = today.date[2];
 }
 
 }  // namespace db

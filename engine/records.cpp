@@ -16,10 +16,8 @@ int D4APPEND_START(Data4* d, int useMemoEntries) {
     if (rc != 0) {
         return rc;
     }
-    for (auto& f : d->fieldHandles()) {
-        if (f.desc().type != 'M') {
-            continue;
-        }
+    for (unsigned i : d->memoFields_) {
+        Field4& f = d->fieldHandles()[i];
         if (useMemoEntries && !f.memoAssigned && d->memo()) {
             // The new record gets its own copy of the memo, never a shared block.
             F4MEMO_STR(&f);
@@ -81,20 +79,21 @@ int D4APPEND(Data4* d) {
     }
     long recno = n + 1;
     const unsigned width = d->recordWidth();
-    d->scratch_.resize(width + 1);
-    std::memcpy(d->scratch_.data(), d->record(), width);
-    d->scratch_[width] = kEndOfFile;
+    // The end marker goes right after the record, in the buffer's padding (never part of a
+    // field), so record and marker are one write.
+    char* bytes = d->record();
+    bytes[width] = kEndOfFile;
     d->readAheadCount_ = 0;
     // Record bytes first, the header's count after them: a crash in between leaves the old
     // count and the file as it was.
-    if (!pwriteAll(d->fd(), d->scratch_.data(), width + 1, d->recordPosition(recno))) {
+    const bool written = pwriteAll(d->fd(), bytes, width + 1, d->recordPosition(recno));
+    bytes[width] = ' ';
+    if (!written) {
         rc = setError(c4, e4write, "cannot write to " + d->path() + ": " + std::strerror(errno));
     } else {
-        stampToday(d->hdr_);
-        d->hdr_.recordCount = uint32_t(recno);
-        uint8_t h[7] = {d->hdr_.year, d->hdr_.month, d->hdr_.day};
-        putLe32(h + 3, uint32_t(recno));
-        if (!pwriteAll(d->fd(), h, sizeof h, dbfpos::kDate)) {
+        if (d->writeDateAndCount(uint32_t(recno))) {
+            d->hdr_.recordCount = uint32_t(recno);
+        } else {
             rc = setError(c4, e4write,
                           "cannot write the header of " + d->path() + ": " + std::strerror(errno));
         }

@@ -15,17 +15,13 @@
 
 namespace db {
 
-const FieldDesc& Field4::desc() const {
-    return table->fields()[index];
-}
-
 Data4::Data4(Code4& c4) : c4_(&c4) {}
 
 Data4::~Data4() {
     index.reset();
     memo_.reset();
     if (headMap_) {
-        ::munmap(const_cast<unsigned char*>(headMap_), kHeadMapLen);
+        ::munmap(headMap_, kHeadMapLen);
     }
     if (fd_ >= 0) {
         ::close(fd_);  // releases every OFD lock of this handle
@@ -41,14 +37,7 @@ long Data4::recordCount() {
     if (exclusive_ || countRaised_) {
         return count_;
     }
-    if (!headMapTried_) {
-        headMapTried_ = true;
-        struct stat st {};
-        if (::fstat(fd_, &st) == 0 && st.st_size >= off_t(kHeadMapLen)) {
-            void* m = ::mmap(nullptr, kHeadMapLen, PROT_READ, MAP_SHARED, fd_, 0);
-            headMap_ = m == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m);
-        }
-    }
+    mapHead();
     uint8_t b[4];
     if (headMap_) {
         // The page cache's own bytes: as fresh as a read, without a system call. Another
@@ -66,6 +55,50 @@ long Data4::recordCount() {
     }
     count_ = n;
     return count_;
+}
+
+void Data4::mapHead() {
+    if (headMapTried_) {
+        return;
+    }
+    headMapTried_ = true;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || st.st_size < off_t(kHeadMapLen)) {
+        return;
+    }
+    void* m = MAP_FAILED;
+    if (!readOnly_) {
+        m = ::mmap(nullptr, kHeadMapLen, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+        headMapWritable_ = m != MAP_FAILED;
+    }
+    if (m == MAP_FAILED) {
+        m = ::mmap(nullptr, kHeadMapLen, PROT_READ, MAP_SHARED, fd_, 0);
+    }
+    headMap_ = m == MAP_FAILED ? nullptr : static_cast<unsigned char*>(m);
+}
+
+bool Data4::writeDateAndCount(uint32_t count) {
+    stampToday(hdr_);
+    mapHead();
+    if (!headMapWritable_) {
+        uint8_t h[7] = {hdr_.year, hdr_.month, hdr_.day};
+        putLe32(h + 3, count);
+        return pwriteAll(fd_, h, sizeof h, dbfpos::kDate);
+    }
+    const uint8_t date[3] = {hdr_.year, hdr_.month, hdr_.day};
+    for (size_t i = 0; i < sizeof date; ++i) {
+        if (headMap_[dbfpos::kDate + i] != date[i]) {
+            __atomic_store_n(headMap_ + dbfpos::kDate + i, date[i], __ATOMIC_RELAXED);
+        }
+    }
+    uint8_t le[4];
+    putLe32(le, count);
+    uint32_t w;
+    std::memcpy(&w, le, 4);
+    // Release: the record bytes (written before this call) and the date are in the page
+    // cache before anyone can read the new count.
+    __atomic_store_n(reinterpret_cast<uint32_t*>(headMap_ + dbfpos::kCount), w, __ATOMIC_RELEASE);
+    return true;
 }
 
 bool Data4::bufferedReads() const {

@@ -75,6 +75,13 @@ class Data4 {
     /// raised by D4RECCOUNT_SET that is not yet written. On a read error it answers the count
     /// it last knew, with e4read set in the context.
     long recordCount();
+    /// Writes today's date and `count` into the header (bytes 1-7), after the records they
+    /// cover are in the file: through the shared mapping of the header's first page when
+    /// this handle may write (the page cache itself, as fresh for every reader as a write,
+    /// without a system call), else with one pwrite. The count goes last, as one aligned
+    /// 32-bit store: a reader sees the old count or the new one. False when the write failed
+    /// (errno set); the held count is not changed here.
+    [[nodiscard]] bool writeDateAndCount(uint32_t count);
     /// The count this handle last read or raised, without reading the header.
     long heldCount() const { return count_; }
     /// Raises the held count (D4RECCOUNT_SET): recordCount() answers it until the header is
@@ -152,15 +159,23 @@ class Data4 {
     LockSet locks_;
     std::unique_ptr<MemoFile> memo_;
     std::vector<unsigned> memoFields_;  // indexes of the M fields
-    // The header's first bytes mapped shared, read by recordCount() (null until first needed
-    // or when mapping failed). The header is never cut from the file: a pack keeps it, and
-    // D4CREATE rewrites a file only while nobody else has it open.
+    // The header's first bytes mapped shared: read by recordCount(), written by
+    // writeDateAndCount() when headMapWritable_ (null until first needed or when mapping
+    // failed). The header is never cut from the file: a pack keeps it, and D4CREATE rewrites
+    // a file only while nobody else has it open.
     static constexpr size_t kHeadMapLen = 32;
-    const unsigned char* headMap_ = nullptr;
+    unsigned char* headMap_ = nullptr;
     bool headMapTried_ = false;
+    bool headMapWritable_ = false;
+    /// Maps the header's first bytes once (writable unless the handle is read-only).
+    void mapHead();
     std::vector<char> readAhead_;  // buffered records (only while nobody else can write)
     long readAheadFirst_ = 0;
     long readAheadCount_ = 0;
 };
+
+inline const FieldDesc& Field4::desc() const {
+    return table->fields()[index];
+}
 
 }  // namespace db

@@ -10,12 +10,18 @@
 
 namespace enginetest {
 
-PeerProcess::PeerProcess() {
+PeerProcess::PeerProcess(const std::vector<std::string>& wrapper) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) {
         throw std::runtime_error("pipe failed");
     }
-    std::string exe = testenv::buildPath("engine_peer").string();
+    std::vector<std::string> args = wrapper;
+    args.push_back(testenv::buildPath("engine_peer").string());
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);
@@ -24,7 +30,7 @@ PeerProcess::PeerProcess() {
         close(in[1]);
         close(out[0]);
         close(out[1]);
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);

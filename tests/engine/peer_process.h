@@ -4,13 +4,16 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace enginetest {
 
 class PeerProcess {
   public:
-    /// Starts build/engine_peer with pipes to its standard input and output.
-    PeerProcess();
+    /// Starts build/engine_peer with pipes to its standard input and output; with `wrapper`
+    /// (a program and its arguments, found on PATH, e.g. {"faketime", "@2026-03-01 23:00"})
+    /// the peer runs under that program.
+    explicit PeerProcess(const std::vector<std::string>& wrapper = {});
     /// Ends the child (quit, then waits; SIGKILL if it is still there).
     ~PeerProcess();
     PeerProcess(const PeerProcess&) = delete;

@@ -123,6 +123,31 @@ TEST(Processes, AnotherProcessesAppendsChangesAndDeletesAreSeenAtTheNextRead) {
     EXPECT_EQ(peer.ask("get NAME"), "val ours now");
 }
 
+// Every append stamps the header with the day it was made, also in a program that keeps
+// running across midnight. The peer's clock (faketime, 600 times as fast, in UTC) starts at
+// 23:00 and passes midnight six real seconds later.
+TEST(Processes, AppendsStampTheDayTheyAreMadeAcrossMidnight) {
+    auto path = makeStandardTable("midnight.dbf", 0);
+    auto headerDate = [&] {
+        std::string b = readFile(path);
+        char date[9];
+        std::snprintf(date, sizeof date, "%04d%02d%02d", 1900 + uint8_t(b[1]), uint8_t(b[2]) % 100,
+                      uint8_t(b[3]) % 100);
+        return std::string(date);
+    };
+    // The sanitizer runtime need not come first once faketime is preloaded.
+    PeerProcess peer({"env", "TZ=UTC0", "ASAN_OPTIONS=verify_asan_link_order=0", "faketime", "-f",
+                      "@2026-03-01 23:00:00 x600"});
+    ASSERT_EQ(peer.ask("open " + path.string()), "rc 0");
+    ASSERT_EQ(peer.ask("append NAME=evening"), "rc 0 1");
+    EXPECT_EQ(headerDate(), "20260301");
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    ASSERT_EQ(peer.ask("append NAME=morning"), "rc 0 2");
+    EXPECT_EQ(headerDate(), "20260302");
+    ASSERT_EQ(peer.ask("append NAME=later"), "rc 0 3");
+    EXPECT_EQ(headerDate(), "20260302");
+}
+
 TEST(Processes, KilledAppenderLeavesEveryReturnedAppendIntact) {
     auto path = makeStandardTable("crash.dbf", 0).string();
     std::mt19937 rng(20240601);

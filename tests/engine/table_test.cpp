@@ -82,6 +82,9 @@ TEST(Table, HeaderKeepsVersionCountDateAndEndMarker) {
     D4APPEND_START(d, 0);
     F4ASSIGN(D4FIELD(d, "A"), "xyz");
     ASSERT_EQ(D4APPEND(d), 0);
+    // The count is in the file as soon as the append returns, for any reader.
+    EXPECT_EQ(getLe32(reinterpret_cast<const uint8_t*>(readFile(tempPath("plain.dbf")).data()) + 4),
+              1u);
     D4CLOSE(d);
     std::string bytes = readFile(tempPath("plain.dbf"));
     const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
