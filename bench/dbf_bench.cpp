@@ -1,5 +1,7 @@
 // dbf_bench WORKDIR [RECORDS]: writing and reading a table of contacts through the engine and
 // through shapelib, side by side, and reading it against a plain sequential read of its bytes.
+// read_shared_vs_shapelib reads the table opened shared while another process (the program
+// started again with --hold) has it open too.
 // Prints  NAME ours=<s> peer=<s> ratio=<ours/peer>  lines (median of several runs).
 #include <fcntl.h>
 #include <shapefil.h>
@@ -203,7 +205,11 @@ int main(int argc, char** argv) {
     std::vector<double> ro, rs, rp, rr;
     for (int r = 0; r < runs + 2; ++r) {
         ro.push_back(seconds([&] { sink = sink + readOurs(ours, true); }));
-        rs.push_back(seconds([&] { sink = sink + readOurs(ours, false); }));
+        {
+            // The shared read as an office has it: another process has the file open.
+            bench::SharedHolder otherUser(ours);
+            rs.push_back(seconds([&] { sink = sink + readOurs(ours, false); }));
+        }
         rp.push_back(seconds([&] { sink = sink + readShapelib(peer); }));
         rr.push_back(seconds([&] { sink = sink + readRaw(ours); }));
     }
