@@ -10,6 +10,7 @@
 
 #include "engine/byte_order.h"
 #include "engine/code4_impl.h"
+#include "engine/cut_guard.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
 
@@ -39,15 +40,19 @@ long Data4::recordCount() {
     }
     mapHead();
     uint8_t b[4];
-    if (headMap_) {
-        // The page cache's own bytes: as fresh as a read, without a system call. Another
-        // process writes the count with one write.
-        uint32_t w = __atomic_load_n(reinterpret_cast<const uint32_t*>(headMap_ + dbfpos::kCount),
-                                     __ATOMIC_ACQUIRE);
+    uint32_t w = 0;
+    // The page cache's own bytes: as fresh as a read, without a system call. Another process
+    // writes the count with one write. Guarded: a foreign program may cut the file to nothing.
+    if (headMap_ && guardedLoad32(w, headMap_ + dbfpos::kCount, headMap_, headMap_ + kHeadMapLen)) {
         std::memcpy(b, &w, 4);
-    } else if (!preadAll(fd_, b, 4, dbfpos::kCount)) {
-        setError(*c4_, e4read, "cannot read the record count of " + path_);
-        return count_;
+    } else {
+        if (headMap_) {
+            unmapHead();  // it holds a zero page now
+        }
+        if (!preadAll(fd_, b, 4, dbfpos::kCount)) {
+            setError(*c4_, e4read, "cannot read the record count of " + path_);
+            return count_;
+        }
     }
     long n = long(getLe32(b));
     if (n != count_) {
@@ -63,7 +68,7 @@ void Data4::mapHead() {
     }
     headMapTried_ = true;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || st.st_size < off_t(kHeadMapLen)) {
+    if (!sharedMappingCoherent(fd_) || ::fstat(fd_, &st) != 0 || st.st_size < off_t(kHeadMapLen)) {
         return;
     }
     void* m = MAP_FAILED;
@@ -75,6 +80,12 @@ void Data4::mapHead() {
         m = ::mmap(nullptr, kHeadMapLen, PROT_READ, MAP_SHARED, fd_, 0);
     }
     headMap_ = m == MAP_FAILED ? nullptr : static_cast<unsigned char*>(m);
+}
+
+void Data4::unmapHead() {
+    ::munmap(headMap_, kHeadMapLen);
+    headMap_ = nullptr;
+    headMapWritable_ = false;
 }
 
 bool Data4::writeDateAndCount(uint32_t count) {
@@ -105,6 +116,17 @@ bool Data4::bufferedReads() const {
     return optimize_ && c4_->impl().optActive && (exclusive_ || locks_.file);
 }
 
+MappedFile& Data4::view() {
+    if (!view_) {
+        view_ = std::make_unique<MappedFile>(fd_);
+    }
+    return *view_;
+}
+
+bool Data4::readAt(void* buf, size_t n, int64_t pos) {
+    return view().read(buf, n, uint64_t(pos)) || preadAll(fd_, buf, n, off_t(pos));
+}
+
 int Data4::readRecord(long recno, char* buf) {
     if (recno < 1) {
         return r4bof;
@@ -114,6 +136,8 @@ int Data4::readRecord(long recno, char* buf) {
     }
     const unsigned width = hdr_.recordLength;
     if (bufferedReads()) {
+        // Blocks read ahead while nobody else can write: cheaper than the view for a walk
+        // over a large file (one copy out of the page cache per block, none per page).
         if (recno < readAheadFirst_ || recno >= readAheadFirst_ + readAheadCount_) {
             size_t perBuffer = std::max<size_t>(1, c4_->memSizeBuffer / width);
             long n = long(std::min<size_t>(perBuffer, size_t(count_ - recno + 1)));
@@ -129,15 +153,26 @@ int Data4::readRecord(long recno, char* buf) {
         std::memcpy(buf, readAhead_.data() + size_t(recno - readAheadFirst_) * width, width);
         return 0;
     }
-    if (!preadAll(fd_, buf, width, recordPosition(recno))) {
-        // The file may have been packed by another user since the count was read.
-        if (!exclusive_ && recno > recordCount()) {
-            return r4eof;
-        }
-        return setError(*c4_, e4read,
-                        "cannot read record " + std::to_string(recno) + " of " + path_);
+    // Through the view, with two checks a pread makes by itself: bytes past the end of the
+    // file read as zeros there (to the end of its last page) where a pread reads nothing, and
+    // a record always starts with its deleted flag; and a record that another user's pack
+    // took from the file while it was copied is gone (the pack writes the smaller count
+    // before it cuts the file).
+    if (view().read(buf, width, uint64_t(recordPosition(recno))) && buf[0] != '\0') {
+        return exclusive_ || recno <= recordCount() ? 0 : r4eof;
     }
-    return 0;
+    if (preadAll(fd_, buf, width, recordPosition(recno))) {
+        return 0;
+    }
+    // The file may have been packed by another user since the count was read (the record is
+    // gone), or cut and filled again by an append since the read (read it once more).
+    if (!exclusive_ && recno > recordCount()) {
+        return r4eof;
+    }
+    if (!exclusive_ && preadAll(fd_, buf, width, recordPosition(recno))) {
+        return 0;
+    }
+    return setError(*c4_, e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
 }
 
 void Data4::forgetPendingMemos() {
@@ -246,7 +281,7 @@ int Data4::flush() {
     int rc = writeMemos();
     if (rc == 0 && index) {
         scratch_.resize(hdr_.recordLength);
-        if (!preadAll(fd_, scratch_.data(), scratch_.size(), recordPosition(recno_))) {
+        if (!readAt(scratch_.data(), scratch_.size(), recordPosition(recno_))) {
             rc = setError(*c4_, e4read, "cannot read record " + std::to_string(recno_));
         } else {
             rc = index->beginUpdate();

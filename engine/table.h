@@ -11,6 +11,7 @@
 #include "engine/field_desc.h"
 #include "engine/index_hooks.h"
 #include "engine/lock_set.h"
+#include "engine/mapped_file.h"
 
 namespace db {
 
@@ -169,6 +170,16 @@ class Data4 {
     bool headMapWritable_ = false;
     /// Maps the header's first bytes once (writable unless the handle is read-only).
     void mapHead();
+    /// Drops the header mapping (the file was cut under it): reads and writes use pread and
+    /// pwrite from then on.
+    void unmapHead();
+    // The whole file mapped shared and read-only: records are read through it (the page
+    // cache's own bytes, as fresh as a pread) where the file system allows.
+    std::unique_ptr<MappedFile> view_;  // made at the first read (the file is open then)
+    MappedFile& view();
+    /// Reads n bytes at `pos` through the view, else with pread. False when the file does
+    /// not hold them (it ends first) or cannot be read.
+    bool readAt(void* buf, size_t n, int64_t pos);
     std::vector<char> readAhead_;  // buffered records (only while nobody else can write)
     long readAheadFirst_ = 0;
     long readAheadCount_ = 0;

@@ -7,12 +7,18 @@
 //   append FIELD=TEXT...            -> "rc <code> <recno>"
 //   appendloop N                    -> "added <recno>" after each append returns, N times
 //   pack / memocompress             -> "rc <code>"
+//   delete N                        -> "rc <code>"  (marks record N deleted and writes it)
+//   churn N SEED                    -> "done <recno>" after N random appends, changes,
+//                                      deletes and packs under the whole-file lock, each
+//                                      written at once (the last record number after them)
 //   close                           -> "rc <code>"      quit              -> exits
 // Texts run to the end of the line. Output is flushed after every answer.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -28,6 +34,59 @@ std::string rest(std::istringstream& in) {
     std::string s;
     std::getline(in >> std::ws, s);
     return s;
+}
+
+/// Random appends, changes, deletes and packs as fast as they go. Texts keep the table's
+/// records free of NUL bytes, so a reader that sees one has read past the file.
+std::string churn(db::Data4* d, long n, unsigned seed) {
+    std::mt19937 rng(seed);
+    db::Field4* name = db::D4FIELD(d, "NAME");
+    for (long i = 0; i < n; ++i) {
+        const long count = db::D4RECCOUNT(d);
+        const unsigned op = rng() % 100;
+        int rc = 0;
+        if (op < 40 || count < 20) {
+            db::D4APPEND_START(d, 0);
+            db::D4BLANK(d);
+            db::F4ASSIGN(name, ("peer" + std::to_string(i)).c_str());
+            db::F4ASSIGN_LONG(db::D4FIELD(d, "SEQ"), i);
+            rc = db::D4APPEND(d);
+        } else if (op < 90) {
+            rc = db::D4GO(d, 1 + long(rng() % unsigned(count)));
+            if (rc == 0) {
+                if (op < 65) {
+                    db::F4ASSIGN(name, ("changed" + std::to_string(i)).c_str());
+                } else {
+                    db::D4DELETE(d);
+                }
+                rc = db::D4FLUSH(d);
+            }
+        } else if (op < 97) {
+            // Delete a run at the end, then pack: the file is cut by whole pages.
+            for (long r = std::max(1L, count - 150); r <= count && rc == 0; ++r) {
+                rc = db::D4GO(d, r);
+                if (rc == 0 && rng() % 4 != 0) {
+                    db::D4DELETE(d);
+                    rc = db::D4FLUSH(d);
+                }
+            }
+            if (rc == 0 && (rc = db::D4LOCK_ALL(d)) == 0) {
+                rc = db::D4PACK(d);
+                int urc = db::D4UNLOCK(d);
+                rc = rc != 0 ? rc : urc;
+            }
+        } else {
+            if ((rc = db::D4LOCK_ALL(d)) == 0) {
+                rc = db::D4PACK(d);
+                int urc = db::D4UNLOCK(d);
+                rc = rc != 0 ? rc : urc;
+            }
+        }
+        if (rc != 0) {
+            return "failed " + std::to_string(rc) + " " + db::E4TEXT(db::D4CODE(d));
+        }
+    }
+    return "done " + std::to_string(db::D4RECCOUNT(d));
 }
 
 }  // namespace
@@ -117,6 +176,20 @@ int main() {
                 }
                 say("added " + std::to_string(db::D4RECNO(d)) + " " + tag);
             }
+        } else if (cmd == "delete") {
+            long n = 0;
+            in >> n;
+            int rc = db::D4GO(d, n);
+            if (rc == 0) {
+                db::D4DELETE(d);
+                rc = db::D4FLUSH(d);
+            }
+            say("rc " + std::to_string(rc));
+        } else if (cmd == "churn") {
+            long n = 0;
+            unsigned seed = 0;
+            in >> n >> seed;
+            say(churn(d, n, seed));
         } else if (cmd == "pack") {
             say("rc " + std::to_string(db::D4PACK(d)));
         } else if (cmd == "memocompress") {

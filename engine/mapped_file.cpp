@@ -1,0 +1,97 @@
+// The shared read-only view of a file (engine/mapped_file.h).
+#include "engine/mapped_file.h"
+
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include "engine/cut_guard.h"
+
+namespace db {
+
+// Network, FUSE and stacked file systems are left out: a mapping there can miss another
+// machine's write, or the layer a write went to.
+bool sharedMappingCoherent(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) {
+        return false;
+    }
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case 0x2FC12FC1:  // zfs
+            return true;
+        default:
+            return false;
+    }
+}
+
+MappedFile::~MappedFile() {
+    drop();
+}
+
+void MappedFile::drop() {
+    if (base_) {
+        ::munmap(const_cast<char*>(base_), len_);
+    }
+    base_ = nullptr;
+    len_ = 0;
+}
+
+bool MappedFile::cover(uint64_t end) {
+    if (!checked_) {
+        checked_ = true;
+        usable_ = sharedMappingCoherent(fd_);
+    }
+    if (!usable_) {
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || uint64_t(st.st_size) < end) {
+        return false;  // not in the file (pread says what is there)
+    }
+    // Room past the end for the records others append, so the view is not made again for
+    // each of them.
+    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    uint64_t size = uint64_t(st.st_size);
+    uint64_t len = (size + size / 8 + (1u << 20) + page - 1) / page * page;
+    void* m = base_ ? ::mremap(const_cast<char*>(base_), len_, len, MREMAP_MAYMOVE)
+                    : ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
+    if (m == MAP_FAILED) {
+        drop();
+        usable_ = false;  // the address space or the file refuses: pread from now on
+        return false;
+    }
+    base_ = static_cast<const char*>(m);
+    len_ = len;
+    return true;
+}
+
+bool MappedFile::copy(void* dst, size_t n, uint64_t pos) {
+    if (guardedCopy(dst, base_ + pos, n, base_, base_ + len_)) {
+        return true;
+    }
+    drop();  // it holds a zero page where the file had one
+    return false;
+}
+
+bool MappedFile::load32(uint32_t& value, uint64_t pos) {
+    if (pos + 4 > len_ && !cover(pos + 4)) {
+        return false;
+    }
+    uint32_t w = 0;
+    if (!guardedLoad32(w, base_ + pos, base_, base_ + len_)) {
+        drop();
+        return false;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(&w);
+    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+}  // namespace db
