@@ -29,8 +29,18 @@ void RecordList::setFont(const QFont& font) {
 // ---- record readers ----------------------------------------------------------------------
 
 void RecordList::buildRow() {
-    rowBuffer_ = builder_->build(data(), host_.columns(), CursorRecNo);
+    if (rowBuffer_.capacity() == 0 && !spareTexts_.empty()) {
+        rowBuffer_ = std::move(spareTexts_.back());
+        spareTexts_.pop_back();
+    }
+    builder_->buildInto(rowBuffer_, data(), host_.columns(), CursorRecNo);
     rowBufferRecNo_ = CursorRecNo;
+}
+
+void RecordList::spare(QString& text) {
+    if (!text.isDetached())
+        return;  // shared with a reader of the rows: building into it would copy anyway
+    spareTexts_.push_back(std::move(text));
 }
 
 long RecordList::ranOffEnd(bool top) {
@@ -122,7 +132,7 @@ long RecordList::ReadAt(long r) {
 // ---- rows ----------------------------------------------------------------------------------
 
 void RecordList::insertRowAtTop() {
-    rows_.insert(rows_.begin(), ListRow{rowBuffer_, rowBufferRecNo_});
+    rows_.insert(rows_.begin(), ListRow{std::move(rowBuffer_), rowBufferRecNo_});
     if (selected_ >= 0)
         ++selected_;
 }
@@ -130,6 +140,7 @@ void RecordList::insertRowAtTop() {
 void RecordList::deleteRow(int i) {
     if (i < 0 || i >= rowCount())
         return;
+    spare(rows_[static_cast<size_t>(i)].text);
     rows_.erase(rows_.begin() + i);
     if (selected_ == i)
         selected_ = -1;
@@ -143,6 +154,8 @@ void RecordList::selectRow(int i) {
 }
 
 void RecordList::clear() {
+    for (ListRow& row : rows_)
+        spare(row.text);
     rows_.clear();
     selected_ = -1;
 }

@@ -78,8 +78,6 @@ class RecordList {
     long ReadPrevious(long r);
     /// Record r itself, deleted or not; -1 when the engine refuses it (AtBottom = 1).
     long ReadAt(long r);
-    /// Text of the row the last successful reader built.
-    const QString& rowBuffer() const { return rowBuffer_; }
 
     // ---- list operations ----
     /// Reloads from the first record of the order; AtTop = 1; no row selected. Sets the fit
@@ -161,6 +159,7 @@ class RecordList {
   private:
     db::Data4* data() { return host_.contactData(); }
     void buildRow();
+    void spare(QString& text);
     void reportNotDeleted(int code);
     // Reader endings: off the top (`top`) or the bottom of the order (returns -1), or on a
     // record, whose number it returns with its row text in the row buffer.
@@ -169,7 +168,7 @@ class RecordList {
     int goTo(long r, bool chained);
     long readNext(long r, bool chained);
     long readPrevious(long r, bool chained);
-    void appendRow() { rows_.push_back({rowBuffer_, rowBufferRecNo_}); }
+    void appendRow() { rows_.push_back({std::move(rowBuffer_), rowBufferRecNo_}); }
     void insertRowAtTop();
     void deleteRow(int i);
     void suspendRedraw() { suspended_ = true; }
@@ -199,8 +198,12 @@ class RecordList {
     std::array<int, kColumns> tabStops_{};
     std::vector<ListRow> rows_;
     int selected_ = -1;
+    // The row the last reader built, moved into rows_ when it is shown. Texts of rows that
+    // leave the list wait in spareTexts_ to be built into again, so paging does not
+    // allocate a string per row.
     QString rowBuffer_;
     long rowBufferRecNo_ = 0;  // the record rowBuffer_ shows
+    std::vector<QString> spareTexts_;
     bool verticalBarVisible_ = false;
     int verticalBarPos_ = 0;
     bool horizontalBarVisible_ = false;

@@ -1,6 +1,8 @@
 #include "listview/row_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -9,23 +11,60 @@
 namespace listview {
 namespace {
 
-// Length of `text` without its trailing blanks.
+// The character of each byte of the code page, made once from its mapping.
+constexpr std::array<char16_t, 256> kAnsiChars = [] {
+    std::array<char16_t, 256> chars{};
+    for (int b = 0; b < 256; ++b)
+        chars[static_cast<size_t>(b)] = ansi::CharOf(static_cast<unsigned char>(b));
+    return chars;
+}();
+
+// Writes the characters of `length` bytes at `out` and returns the end.
+QChar* PutAnsi(QChar* out, const char* bytes, int length) {
+    for (int i = 0; i < length; ++i)
+        out[i] = QChar(kAnsiChars[static_cast<unsigned char>(bytes[i])]);
+    return out + length;
+}
+
+// Length of `text` without its trailing blanks (eight at a time while there are as many).
 int TrimmedLength(const char* text, int length) {
+    constexpr uint64_t kBlanks = 0x2020202020202020u;
+    while (length >= 8) {
+        uint64_t word;
+        std::memcpy(&word, text + length - 8, 8);
+        if (word != kBlanks)
+            break;
+        length -= 8;
+    }
     while (length > 0 && text[length - 1] == ' ')
         --length;
     return length;
 }
 
 // The field's text in the record buffer, up to a NUL byte, without trailing blanks and at
-// most 120 bytes long.
+// most 120 bytes long. Trimming first leaves less to search for a NUL; a NUL beyond the
+// trimmed text could only stand among the blanks already cut.
 std::string_view FieldView(db::Field4* f) {
     if (!f)
         return {};
     const char* s = db::F4PTR(f);
-    int n = db::F4LEN(f);
+    int n = TrimmedLength(s, db::F4LEN(f));
     if (const void* nul = std::memchr(s, 0, static_cast<size_t>(n)))
-        n = static_cast<int>(static_cast<const char*>(nul) - s);
-    return {s, static_cast<size_t>(std::min(TrimmedLength(s, n), 120))};
+        n = TrimmedLength(s, static_cast<int>(static_cast<const char*>(nul) - s));
+    return {s, static_cast<size_t>(std::min(n, 120))};
+}
+
+// Writes the digits of `value` at `out` and returns the end.
+QChar* PutNumber(QChar* out, unsigned long value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0)
+        *out++ = QLatin1Char(digits[--n]);
+    return out;
 }
 
 }  // namespace
@@ -39,9 +78,7 @@ QString DecodeAnsi(const char* bytes, int length) {
 void AppendAnsi(QString& out, const char* bytes, int length) {
     const qsizetype at = out.size();
     out.resize(at + length);
-    QChar* o = out.data() + at;
-    for (int i = 0; i < length; ++i)
-        o[i] = QChar(ansi::CharOf(static_cast<unsigned char>(bytes[i])));
+    PutAnsi(out.data() + at, bytes, length);
 }
 
 std::string_view ColumnBytes(db::Data4* data, int choice, char* scratch) {
@@ -72,8 +109,9 @@ RowBuilder::RowBuilder(const QFont& font) {
     // no kerning, see ListFont).
     const QFontMetricsF metrics(font);
     for (int b = 0; b < 256; ++b)
-        widths_[b] = qRound(
-            metrics.horizontalAdvance(QChar(ansi::CharOf(static_cast<unsigned char>(b)))) * 64);
+        widths_[static_cast<size_t>(b)] =
+            qRound(metrics.horizontalAdvance(QChar(kAnsiChars[static_cast<size_t>(b)])) * 64);
+    widest_ = std::max(0, *std::max_element(widths_.begin(), widths_.end()));
     margin_ = width(".....", 5);
 }
 
@@ -88,36 +126,73 @@ int RowBuilder::advance(const char* bytes, int length) const {
     return w;
 }
 
-void RowBuilder::appendFitted(QString& row, const char* bytes, int length, int columnWidth) const {
+int RowBuilder::fittedLength(const char* bytes, int length, int columnWidth) const {
     const auto available = static_cast<uint16_t>(columnWidth - margin_);
+    // No byte is wider than the widest: a text that fits at that width is not measured.
+    if (pixels(length * widest_) <= available)
+        return length;
     int w = advance(bytes, length);
-    if (available >= static_cast<uint16_t>(pixels(w))) {
-        AppendAnsi(row, bytes, length);
-        return;
-    }
+    if (available >= static_cast<uint16_t>(pixels(w)))
+        return length;
     int n = length;
     while (n > 0 && available < static_cast<uint16_t>(pixels(w)))
         w -= widths_[static_cast<unsigned char>(bytes[--n])];
-    AppendAnsi(row, bytes, n);
+    return -1 - n;
+}
+
+void RowBuilder::appendFitted(QString& row, const char* bytes, int length, int columnWidth) const {
+    const int fit = fittedLength(bytes, length, columnWidth);
+    if (fit >= 0) {
+        AppendAnsi(row, bytes, fit);
+        return;
+    }
+    AppendAnsi(row, bytes, -1 - fit);
     row += QLatin1String("...");
+}
+
+void RowBuilder::buildInto(QString& row, db::Data4* data, const ColumnConfig& columns,
+                           long recno) const {
+    // The columns' bytes first, so the row is sized once: memo mark, each column with
+    // "..." and a tab, the second tab and the digits. Columns that show the name share
+    // `scratch`; they hold the same text.
+    char scratch[256];
+    std::array<std::string_view, kColumns> texts;
+    qsizetype room = 2 + 1 + 24;
+    for (int k = 0; k < kColumns; ++k) {
+        texts[static_cast<size_t>(k)] = ColumnBytes(data, columns.choices[k], scratch);
+        room += static_cast<qsizetype>(texts[static_cast<size_t>(k)].size()) + 4;
+    }
+    row.resize(room);  // keeps the room the string has: no allocation once it held a row
+    QChar* const start = row.data();
+    QChar* out = start;
+    db::Field4* memo = db::D4FIELD_J(data, kIsMemoPosition);
+    if (memo && db::F4TRUE(memo)) {
+        *out++ = kMemoMark;
+    } else {
+        *out++ = QLatin1Char(' ');
+        *out++ = QLatin1Char(' ');
+    }
+    for (int k = 0; k < kColumns; ++k) {
+        const std::string_view text = texts[static_cast<size_t>(k)];
+        const int length = static_cast<int>(text.size());
+        const int fit = fittedLength(text.data(), length, ColumnWidth(columns, k));
+        if (fit >= 0) {
+            out = PutAnsi(out, text.data(), fit);
+        } else {
+            out = PutAnsi(out, text.data(), -1 - fit);
+            for (int i = 0; i < 3; ++i)
+                *out++ = QLatin1Char('.');
+        }
+        *out++ = QLatin1Char('\t');
+    }
+    *out++ = QLatin1Char('\t');
+    out = PutNumber(out, static_cast<unsigned long>(recno));
+    row.resize(out - start);
 }
 
 QString RowBuilder::build(db::Data4* data, const ColumnConfig& columns, long recno) const {
     QString row;
-    row.reserve(200);
-    db::Field4* memo = db::D4FIELD_J(data, kIsMemoPosition);
-    if (memo && db::F4TRUE(memo))
-        row += kMemoMark;
-    else
-        row += QLatin1String("  ");
-    char scratch[256];
-    for (int k = 0; k < kColumns; ++k) {
-        const std::string_view text = ColumnBytes(data, columns.choices[k], scratch);
-        appendFitted(row, text.data(), static_cast<int>(text.size()), ColumnWidth(columns, k));
-        row += QLatin1Char('\t');
-    }
-    row += QLatin1Char('\t');
-    row += QString::number(static_cast<unsigned long>(recno));
+    buildInto(row, data, columns, recno);
     return row;
 }
 

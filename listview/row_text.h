@@ -33,8 +33,8 @@ void AppendAnsi(QString& out, const char* bytes, int length);
 
 /// Builds row texts with one font. Widths are measured per byte of the file's code page
 /// from a table made once for the font (advances in 1/64 pixel, summed, then rounded: the
-/// width QFontMetrics gives for the whole text in a font without kerning), so building a
-/// row allocates only the row itself.
+/// width QFontMetrics gives for the whole text in a font without kerning); a text that fits
+/// even at the widest byte's advance is not measured at all.
 class RowBuilder {
   public:
     explicit RowBuilder(const QFont& font);
@@ -52,12 +52,20 @@ class RowBuilder {
     /// `recno`. `data` must be a contact file (fields 1-14 and 17 exist).
     QString build(db::Data4* data, const ColumnConfig& columns, long recno) const;
 
+    /// build() into `row`, whose room is reused: no allocation when `row` is not shared and
+    /// has held a row at least as long.
+    void buildInto(QString& row, db::Data4* data, const ColumnConfig& columns, long recno) const;
+
   private:
     /// Advance of `bytes` in 1/64 pixel.
     int advance(const char* bytes, int length) const;
+    /// How much of `bytes` a column `columnWidth` wide shows (the rule of appendFitted):
+    /// `length` when all of it, else -1 - n when the first n bytes and "...".
+    int fittedLength(const char* bytes, int length, int columnWidth) const;
     static int pixels(int advance) { return (advance + 32) >> 6; }
 
     std::array<int, 256> widths_{};  // advance of each byte in 1/64 pixel
+    int widest_ = 0;                 // the largest of widths_
     int margin_ = 0;                 // width of "....." in pixels
 };
 

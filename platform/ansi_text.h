@@ -17,8 +17,8 @@ inline constexpr char16_t kHighCodes[32] = {
 };
 
 /// The character of code `b`; the five undefined codes (0x81, 0x8D, 0x8F, 0x90, 0x9D) map
-/// to the character of the same number. Inline: rows of the record list are decoded with it.
-inline char16_t CharOf(unsigned char b) {
+/// to the character of the same number. constexpr: the record list makes its table from it.
+constexpr char16_t CharOf(unsigned char b) {
     if (b >= 0x80 && b < 0xA0 && kHighCodes[b - 0x80] != 0)
         return kHighCodes[b - 0x80];
     return b;

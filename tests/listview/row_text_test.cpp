@@ -1,7 +1,12 @@
 // Row texts built from real records: the memo mark, the name column, columns cut to their
 // width in the list's font, and the record number as the last field.
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <cstring>
+#include <random>
+#include <string>
 
+#include "platform/ansi_text.h"
 #include "tests/listview/list_fixture.h"
 
 namespace listtest {
@@ -90,6 +95,157 @@ TEST_F(RowTextTest, ATextWiderThanItsColumnIsCutWithDots) {
     EXPECT_TRUE(f[1].endsWith(QStringLiteral("...")));
     EXPECT_EQ(f[2], QStringLiteral("Wide Company Name Ltd"));
     EXPECT_EQ(f[3], QStringLiteral("Wide Company Name Ltd"));
+}
+
+// Every byte of the code page decodes as the code page's mapping says, also in the middle
+// of longer texts appended to others; the five codes Windows-1252 leaves undefined stand
+// for the characters of the same number.
+TEST(AnsiDecodingTest, EveryByteMapsAsTheCodePageSays) {
+    struct Anchor {
+        unsigned char byte;
+        char16_t character;
+    } anchors[] = {
+        {0x00, 0x0000}, {0x41, u'A'},   {0x7F, 0x007F}, {0x80, 0x20AC}, {0x81, 0x0081},
+        {0x8A, 0x0160}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x92, 0x2019},
+        {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xBB, 0x00BB}, {0xFF, 0x00FF},
+    };
+    for (const Anchor& a : anchors) {
+        const char b = static_cast<char>(a.byte);
+        EXPECT_EQ(listview::DecodeAnsi(&b, 1), QString(QChar(a.character))) << int(a.byte);
+    }
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        ASSERT_EQ(listview::DecodeAnsi(&c, 1), QString(QChar(ansi::CharOf(c)))) << b;
+    }
+    const QString decoded = ansi::Decode(all.data(), 256);
+    for (int from = 0; from < 256; from += 37) {
+        for (int length : {0, 1, 7, 8, 9, 31, 256 - from}) {
+            length = std::min(length, 256 - from);
+            QString out = QStringLiteral("ab");
+            listview::AppendAnsi(out, all.data() + from, length);
+            EXPECT_EQ(out, QStringLiteral("ab") + decoded.mid(from, length)) << from;
+        }
+    }
+}
+
+// Row texts of records holding every byte value (blanks, NULs and bytes 0x80-0x9F among
+// them) in every column, built into fresh, reused and shared strings, equal the row text
+// composed the plain way: each field up to a NUL without trailing blanks (at most 120
+// bytes), the name column as "Last, First", each column cut with "..." when wider than
+// its width less "....." (as unsigned 16-bit numbers), the widths summed in 1/64 pixel.
+class RowTextBytesTest : public ListFixture {
+  protected:
+    void SetUp() override {
+        open(MakePeople(24), "", 20);
+        font_ = widget_->font();
+        const QFontMetricsF metrics(font_);
+        for (int b = 0; b < 256; ++b)
+            advance_[b] = qRound(
+                metrics.horizontalAdvance(QChar(ansi::CharOf(static_cast<unsigned char>(b)))) * 64);
+        margin_ = pixels(5 * advance_['.']);
+    }
+    static int pixels(int advance) { return (advance + 32) >> 6; }
+
+    // The field's bytes as the list shows them.
+    static std::string Shown(db::Field4* f) {
+        std::string s(db::F4PTR(f), static_cast<size_t>(db::F4LEN(f)));
+        s = s.substr(0, s.find('\0'));
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s.substr(0, 120);
+    }
+    QString column(const std::string& bytes, int columnWidth) const {
+        const auto available = static_cast<uint16_t>(columnWidth - margin_);
+        size_t n = bytes.size();
+        auto widthOf = [&](size_t count) {
+            int w = 0;
+            for (size_t i = 0; i < count; ++i)
+                w += advance_[static_cast<unsigned char>(bytes[i])];
+            return static_cast<uint16_t>(pixels(w));
+        };
+        if (available >= widthOf(n))
+            return ansi::Decode(bytes.data(), static_cast<qsizetype>(n));
+        while (n > 0 && available < widthOf(n))
+            --n;
+        return ansi::Decode(bytes.data(), static_cast<qsizetype>(n)) + QStringLiteral("...");
+    }
+    QString plainRow(db::Data4* d, const ColumnConfig& columns, long recno) const {
+        QString row = db::F4TRUE(db::D4FIELD_J(d, listview::kIsMemoPosition))
+                          ? QString(listview::kMemoMark)
+                          : QStringLiteral("  ");
+        for (int k = 0; k < listview::kColumns; ++k) {
+            db::Field4* f = db::D4FIELD_J(d, columns.choices[k] + 1);
+            std::string bytes = Shown(f);
+            if (columns.choices[k] == 0) {
+                db::Field4* first = db::D4FIELD_J(d, listview::kFnamePosition);
+                if (!bytes.empty() && db::F4PTR(f)[0] != ' ' && db::F4PTR(first)[0] != ' ')
+                    bytes += ", ";
+                bytes += Shown(first);
+            }
+            row += column(bytes, listview::ColumnWidth(columns, k)) + QLatin1Char('\t');
+        }
+        return row + QLatin1Char('\t') + QString::number(recno);
+    }
+
+    QFont font_;
+    int advance_[256] = {};
+    int margin_ = 0;
+};
+
+TEST_F(RowTextBytesTest, EveryByteInEveryColumnAsTheRowIsPainted) {
+    db::Data4* d = app_->contactFile.data();
+    std::mt19937 random(17);
+    // Record r holds bytes from (r * 11) on, so the records together hold every value; some
+    // fields keep blanks inside and at their end, some a NUL, memo flags alternate.
+    for (long r = 1; r <= 24; ++r) {
+        ASSERT_EQ(db::D4GO(d, r), 0);
+        char* record = db::D4RECORD(d);
+        for (int j = 1; j <= 18; ++j) {
+            db::Field4* f = db::D4FIELD_J(d, j);
+            char* at = record + (db::F4PTR(f) - record);
+            const int length = db::F4LEN(f);
+            if (j == listview::kIsMemoPosition) {
+                *at = r % 2 ? 'T' : 'F';
+                continue;
+            }
+            const int used = static_cast<int>(random() % static_cast<unsigned>(length + 1));
+            for (int i = 0; i < length; ++i)
+                at[i] = i < used ? static_cast<char>((r * 11 + j * 13 + i) % 256) : ' ';
+            if (random() % 4 == 0)
+                at[random() % static_cast<unsigned>(length)] = ' ';
+            if (random() % 5 == 0)
+                at[random() % static_cast<unsigned>(length)] = '\0';
+        }
+        ASSERT_EQ(db::D4CHANGED(d, 1), 0);
+        ASSERT_EQ(db::D4FLUSH(d), 0) << db::E4TEXT(app_->contactFile.code());
+    }
+    std::vector<ColumnConfig> configs(4);
+    configs[1].choices = {0, 0, 13, 2, 4, 17, 6};  // the name twice, the second address
+    configs[1].edges = {40, 45, 100, 101, 170, 400, 2000};
+    configs[2].choices = {1, 2, 3, 4, 5, 6, 7};
+    configs[2].edges = {25, 60, 95, 130, 165, 200, 235};  // narrow: most columns cut
+    configs[3].choices = {8, 9, 10, 11, 12, 13, 0};
+    configs[3].edges = {300, 600, 900, 1200, 1500, 1800, 2100};  // wide: nothing cuts
+    const RowBuilder builder(font_);
+    QString reused;
+    for (const ColumnConfig& columns : configs) {
+        for (long r = 1; r <= 24; ++r) {
+            ASSERT_EQ(db::D4GO(d, r), 0);  // read again from the file
+            const QString expected = plainRow(d, columns, r);
+            EXPECT_EQ(builder.build(d, columns, r), expected) << r;
+            builder.buildInto(reused, d, columns, r);
+            EXPECT_EQ(reused, expected) << r;
+            const QString shared = reused;  // a reader of the last row keeps its text
+            builder.buildInto(reused, d, columns, r % 24 + 1);
+            EXPECT_EQ(shared, expected) << r;
+            QString appended = QStringLiteral("x");
+            builder.appendFitted(appended, "\x80\x81\x9F", 3, 500);
+            EXPECT_EQ(appended, QStringLiteral("x\u20AC\u0081\u0178"));
+        }
+    }
 }
 
 TEST(RowNumberTest, TheNumberAfterTheLastTab) {
