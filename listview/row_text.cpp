@@ -6,52 +6,16 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/ansi_text.h"
+#include "listview/row_bytes.h"
 
 namespace listview {
 namespace {
-
-// The character of each byte of the code page, made once from its mapping.
-constexpr std::array<char16_t, 256> kAnsiChars = [] {
-    std::array<char16_t, 256> chars{};
-    for (int b = 0; b < 256; ++b)
-        chars[static_cast<size_t>(b)] = ansi::CharOf(static_cast<unsigned char>(b));
-    return chars;
-}();
 
 // Writes the characters of `length` bytes at `out` and returns the end.
 QChar* PutAnsi(QChar* out, const char* bytes, int length) {
     for (int i = 0; i < length; ++i)
         out[i] = QChar(kAnsiChars[static_cast<unsigned char>(bytes[i])]);
     return out + length;
-}
-
-// Length of `text` without its trailing blanks (eight at a time while there are as many).
-int TrimmedLength(const char* text, int length) {
-    constexpr uint64_t kBlanks = 0x2020202020202020u;
-    while (length >= 8) {
-        uint64_t word;
-        std::memcpy(&word, text + length - 8, 8);
-        if (word != kBlanks)
-            break;
-        length -= 8;
-    }
-    while (length > 0 && text[length - 1] == ' ')
-        --length;
-    return length;
-}
-
-// The field's text in the record buffer, up to a NUL byte, without trailing blanks and at
-// most 120 bytes long. Trimming first leaves less to search for a NUL; a NUL beyond the
-// trimmed text could only stand among the blanks already cut.
-std::string_view FieldView(db::Field4* f) {
-    if (!f)
-        return {};
-    const char* s = db::F4PTR(f);
-    int n = TrimmedLength(s, db::F4LEN(f));
-    if (const void* nul = std::memchr(s, 0, static_cast<size_t>(n)))
-        n = TrimmedLength(s, static_cast<int>(static_cast<const char*>(nul) - s));
-    return {s, static_cast<size_t>(std::min(n, 120))};
 }
 
 // Writes the digits of `value` at `out` and returns the end.
@@ -79,28 +43,6 @@ void AppendAnsi(QString& out, const char* bytes, int length) {
     const qsizetype at = out.size();
     out.resize(at + length);
     PutAnsi(out.data() + at, bytes, length);
-}
-
-std::string_view ColumnBytes(db::Data4* data, int choice, char* scratch) {
-    db::Field4* field = db::D4FIELD_J(data, choice + 1);
-    const std::string_view text = FieldView(field);
-    if (choice != 0)
-        return text;
-    // The name column: "Last, First", or whichever of the two is there. No comma when the
-    // stored last or first name starts with a blank (an empty first name is all blanks).
-    db::Field4* firstField = db::D4FIELD_J(data, kFnamePosition);
-    const std::string_view first = FieldView(firstField);
-    const bool lastStartsBlank = !field || db::F4LEN(field) == 0 || db::F4PTR(field)[0] == ' ';
-    const bool firstStartsBlank =
-        !firstField || db::F4LEN(firstField) == 0 || db::F4PTR(firstField)[0] == ' ';
-    size_t n = text.size();
-    std::memcpy(scratch, text.data(), n);
-    if (n > 0 && !lastStartsBlank && !firstStartsBlank) {
-        scratch[n++] = ',';
-        scratch[n++] = ' ';
-    }
-    std::memcpy(scratch + n, first.data(), first.size());
-    return {scratch, n + first.size()};
 }
 
 RowBuilder::RowBuilder(const QFont& font) {
@@ -150,16 +92,52 @@ void RowBuilder::appendFitted(QString& row, const char* bytes, int length, int c
     row += QLatin1String("...");
 }
 
+std::string_view RowBuilder::fieldText(db::Data4* data, int position, bool& startsBlank) const {
+    db::Field4* f = db::D4FIELD_J(data, position);
+    if (!f) {
+        startsBlank = true;
+        return {};
+    }
+    const int length = db::F4LEN(f);
+    const char* bytes = record_.data() + (db::F4PTR(f) - db::D4RECORD(data));
+    startsBlank = length == 0 || bytes[0] == ' ';
+    return {bytes, static_cast<size_t>(std::min(ShownLength(bytes, length), 120))};
+}
+
+std::string_view RowBuilder::columnText(db::Data4* data, int choice) const {
+    bool lastStartsBlank = false;
+    const std::string_view text = fieldText(data, choice + 1, lastStartsBlank);
+    if (choice != 0)
+        return text;
+    // The name column: "Last, First", or whichever of the two is there. No comma when the
+    // stored last or first name starts with a blank (an empty first name is all blanks).
+    bool firstStartsBlank = false;
+    const std::string_view first = fieldText(data, kFnamePosition, firstStartsBlank);
+    char* name = name_.data();
+    size_t n = text.size();
+    std::memcpy(name, text.data(), n);
+    if (n > 0 && !lastStartsBlank && !firstStartsBlank) {
+        name[n++] = ',';
+        name[n++] = ' ';
+    }
+    std::memcpy(name + n, first.data(), first.size());
+    return {name, n + first.size()};
+}
+
 void RowBuilder::buildInto(QString& row, db::Data4* data, const ColumnConfig& columns,
                            long recno) const {
-    // The columns' bytes first, so the row is sized once: memo mark, each column with
-    // "..." and a tab, the second tab and the digits. Columns that show the name share
-    // `scratch`; they hold the same text.
-    char scratch[256];
+    // The record is copied with room behind it, so its fields can be read sixteen bytes at
+    // a time. Then the columns' texts, so the row is sized once: memo mark, each column with
+    // "..." and a tab, the second tab, the digits, and the room the conversion writes past
+    // its end. Columns that show the name share one composed name; they hold the same text.
+    const size_t width = db::D4RECORD_WIDTH(data);
+    if (record_.size() < width + kRowBytesSlack)
+        record_.resize(width + kRowBytesSlack);
+    std::memcpy(record_.data(), db::D4RECORD(data), width);
     std::array<std::string_view, kColumns> texts;
-    qsizetype room = 2 + 1 + 24;
+    qsizetype room = 2 + 1 + 24 + kRowBytesSlack;
     for (int k = 0; k < kColumns; ++k) {
-        texts[static_cast<size_t>(k)] = ColumnBytes(data, columns.choices[k], scratch);
+        texts[static_cast<size_t>(k)] = columnText(data, columns.choices[k]);
         room += static_cast<qsizetype>(texts[static_cast<size_t>(k)].size()) + 4;
     }
     row.resize(room);  // keeps the room the string has: no allocation once it held a row
@@ -176,10 +154,8 @@ void RowBuilder::buildInto(QString& row, db::Data4* data, const ColumnConfig& co
         const std::string_view text = texts[static_cast<size_t>(k)];
         const int length = static_cast<int>(text.size());
         const int fit = fittedLength(text.data(), length, ColumnWidth(columns, k));
-        if (fit >= 0) {
-            out = PutAnsi(out, text.data(), fit);
-        } else {
-            out = PutAnsi(out, text.data(), -1 - fit);
+        out = PutAnsiChunked(out, text.data(), fit >= 0 ? fit : -1 - fit);
+        if (fit < 0) {
             for (int i = 0; i < 3; ++i)
                 *out++ = QLatin1Char('.');
         }

@@ -12,9 +12,11 @@
 #include <QString>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "engine/dbengine.h"
 #include "listview/column_config.h"
+#include "listview/row_bytes.h"
 
 namespace listview {
 
@@ -62,17 +64,23 @@ class RowBuilder {
     /// How much of `bytes` a column `columnWidth` wide shows (the rule of appendFitted):
     /// `length` when all of it, else -1 - n when the first n bytes and "...".
     int fittedLength(const char* bytes, int length, int columnWidth) const;
+    /// The text of field `position` in the copy of the record: up to a NUL, without
+    /// trailing blanks, at most 120 bytes; `startsBlank` when the stored field starts with
+    /// a blank or is empty.
+    std::string_view fieldText(db::Data4* data, int position, bool& startsBlank) const;
+    /// The text of column choice `choice` (0..12); choice 0 adds the first name ("Smith,
+    /// John"), composed in name_.
+    std::string_view columnText(db::Data4* data, int choice) const;
     static int pixels(int advance) { return (advance + 32) >> 6; }
 
     std::array<int, 256> widths_{};  // advance of each byte in 1/64 pixel
     int widest_ = 0;                 // the largest of widths_
     int margin_ = 0;                 // width of "....." in pixels
+    // The record being built from, and the composed name, each with room behind it (the
+    // conversion reads sixteen bytes at a time). Scratch space of build().
+    mutable std::vector<char> record_;
+    mutable std::array<char, 2 * 120 + 2 + kRowBytesSlack> name_{};
 };
-
-/// The column text of choice `choice` (0..12) of the current record as bytes, without
-/// trailing blanks; choice 0 adds the first name ("Smith, John"), composed in `scratch`
-/// (at least 256 bytes). Valid until the record buffer or `scratch` changes.
-std::string_view ColumnBytes(db::Data4* data, int choice, char* scratch);
 
 /// The record number in a row text: the number at the start of the text after its last tab
 /// (leading blanks and one sign allowed); 0 when there is none.
