@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "listview/row_bytes.h"
 #include "platform/ansi_text.h"
 #include "tests/listview/list_fixture.h"
 
@@ -128,6 +129,33 @@ TEST(AnsiDecodingTest, EveryByteMapsAsTheCodePageSays) {
             listview::AppendAnsi(out, all.data() + from, length);
             EXPECT_EQ(out, QStringLiteral("ab") + decoded.mid(from, length)) << from;
         }
+    }
+}
+
+// The sixteen-at-a-time scans give what a byte-by-byte reading gives, at every length
+// (beyond 64 bytes too, which contact fields never reach), whatever lies behind the range.
+TEST(RowBytesTest, ScansAndConversionsAgreeWithAPlainReading) {
+    std::mt19937 random(5);
+    const char alphabet[] = {' ',    ' ',    ' ',    '\0',   'a',    'Z',
+                             '\x80', '\x81', '\x9d', '\x9f', '\xa0', '\xff'};
+    std::vector<char> bytes(200 + listview::kRowBytesSlack);
+    std::vector<QChar> out(200 + listview::kRowBytesSlack);
+    for (int round = 0; round < 400; ++round) {
+        const int length = round % 130;
+        for (char& b : bytes)
+            b = alphabet[random() % sizeof alphabet];
+        if (round % 3 == 0)  // some ranges end in blanks only
+            for (int i = length / 2; i < length; ++i)
+                bytes[static_cast<size_t>(i)] = ' ';
+        std::string plain(bytes.data(), static_cast<size_t>(length));
+        plain = plain.substr(0, plain.find('\0'));
+        while (!plain.empty() && plain.back() == ' ')
+            plain.pop_back();
+        ASSERT_EQ(listview::ShownLength(bytes.data(), length), static_cast<int>(plain.size()))
+            << length;
+        QChar* end = listview::PutAnsiChunked(out.data(), bytes.data(), length);
+        ASSERT_EQ(end - out.data(), length);
+        ASSERT_EQ(QString(out.data(), length), ansi::Decode(bytes.data(), length)) << length;
     }
 }
 
