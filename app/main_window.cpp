@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -517,13 +518,26 @@ void MainWindow::addReleaseHandler(std::function<void()> handler) {
 
 // ---- shutdown ----
 
+namespace {
+
+// Ends the message loop and every dialog loop running inside it. With no loop running
+// (the window closed before the loop started, or in a test) there is nothing to end, and
+// QCoreApplication::exit would leave a flag behind that makes every later loop (the next
+// dialog's exec) return at once.
+void EndMessageLoops() {
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+}  // namespace
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     app_.ui().winHelp(kHelp, ui::HelpCommand::Quit, 0);
     if (dialogHelpHook_)
         qApp->removeEventFilter(dialogHelpHook_.get());
     destroyWindow();
     event->accept();
-    QCoreApplication::exit(0);
+    EndMessageLoops();
 }
 
 void MainWindow::destroyWindow() {
@@ -569,7 +583,7 @@ void OutOfMemoryStop() {
         w->hide();
         w->destroyWindow();
     }
-    QCoreApplication::exit(0);
+    EndMessageLoops();
 }
 
 void CenterOverMain(QWidget* window, int offset) {

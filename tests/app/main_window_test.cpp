@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
@@ -632,9 +633,19 @@ TEST_F(MainWindowTest, AboutOpensTheAboutBoxCentredOverTheWindowAndItsTimersStop
     w.resize(640, 480);
     w.show();
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    // The checks run once the box is the modal window of its own loop, however long a loaded
+    // machine takes to get there; the deadline only ends a box that never became modal.
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = dynamic_cast<listview::AboutBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+        if (!box) {
+            if (clock.elapsed() > 60000)
+                poll.stop();
+            return;
+        }
+        poll.stop();
         seen = true;
         EXPECT_EQ(box->windowTitle(), QStringLiteral("About Telvora C.E."));
         const QPoint centre = w.client()->mapToGlobal(w.client()->rect().center());
@@ -644,8 +655,19 @@ TEST_F(MainWindowTest, AboutOpensTheAboutBoxCentredOverTheWindowAndItsTimersStop
         box->ABOUTDIAMSGPROC(listview::kAboutOk);
         EXPECT_FALSE(box->animation().timerRunning(listview::TIMER_ABOUT_SLIDE));
     });
+    poll.start(10);
     EXPECT_TRUE(w.WNDPROC(cmd::About));
     EXPECT_TRUE(seen);
+}
+
+// Closing the window ends the message loop; with no loop running there is none to end, and
+// the next dialog's loop must still run (it returned at once after a close in one process).
+TEST_F(MainWindowTest, ADialogStillRunsAfterTheWindowClosedWithNoLoopRunning) {
+    window().show();
+    window().close();
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(7); });
+    EXPECT_EQ(dialog.exec(), 7);
 }
 
 }  // namespace
