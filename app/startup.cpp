@@ -58,6 +58,11 @@ StartPlacement ComputeStartPlacement(const AppSettings& s, int instance) {
 
 namespace {
 
+// Exit codes of a copy that only hands a number over: refused as no phone number, or not
+// taken by the running copy (busy, or it ended first).
+constexpr int kExitRefused = 2;
+constexpr int kExitNotTaken = 3;
+
 void place(MainWindow& w, const StartPlacement& p) {
     if (p.systemDefault) {
         // The system's default size: three quarters of the screen, placed by the window
@@ -112,7 +117,8 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
     qtUi.setCursor(ui::Cursor::Wait);
 
     // A number to dial from the command line or a tel: link: checked first; a copy already
-    // running for this user takes it and this one ends.
+    // running (or starting) for this user takes it and this one ends. Otherwise this copy
+    // listens from now on, so numbers sent while it starts wait for it.
     const dialing::DialArguments args = dialing::SplitDialArguments(qapp.arguments());
     std::optional<QString> dialNumber;
     if (args.dial) {
@@ -123,21 +129,23 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
             qtUi.messageBox(nullptr, dialing::RefusedDialText(why),
                             res::LoadString(res::kCaptionInformation),
                             ui::MB_OK | ui::MB_ICONEXCLAMATION);
-            return 2;
+            return kExitRefused;
         }
-        switch (SendToRunningCopy(paths::settingsDir(), *dialNumber)) {
-            case 0:
-                return 0;
-            case 1:
-                break;  // no copy runs: this one starts and dials
-            default:
-                qtUi.setCursor(ui::Cursor::Arrow);
-                qtUi.messageBox(
-                    nullptr,
-                    dialing::RefusedDialText(
-                        QStringLiteral("The running copy of the program did not take it.")),
-                    res::LoadString(res::kCaptionInformation), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-                return 2;
+    }
+    auto dialLink = std::make_unique<DialLinkServer>(paths::settingsDir());
+    if (dialNumber && !dialLink->listening()) {
+        const SendResult sent = SendToRunningCopy(paths::settingsDir(), *dialNumber);
+        if (sent == SendResult::Taken)
+            return 0;
+        if (sent == SendResult::NoCopy) {
+            // The copy that listened has just ended: this one starts and dials.
+            dialLink = std::make_unique<DialLinkServer>(paths::settingsDir());
+        } else {
+            qtUi.setCursor(ui::Cursor::Arrow);
+            qtUi.messageBox(nullptr, dialing::NotTakenDialText(sent == SendResult::Busy),
+                            res::LoadString(res::kCaptionInformation),
+                            ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            return sent == SendResult::Refused ? kExitRefused : kExitNotTaken;
         }
     }
 
@@ -178,15 +186,25 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
         list->selectRow(0);
     qtUi.setCursor(ui::Cursor::Arrow);
 
-    // Later numbers from this user's desktop come to this copy, raised.
+    // Numbers from this user's desktop come to this copy, raised. Manual dialing opens only
+    // when nothing else holds the keyboard (another dialog, a call): the number is never
+    // put into a window the user cannot see, and its sender is told it was not taken.
     MainWindow* window = main.get();
-    DialLinkServer dialLink(paths::settingsDir(), [&app, window](const QString& number) {
+    bool opening = false;  // a number is on its way to manual dialing
+    dialLink->start([&app, &opening, window](const QString& number) {
         if (window->isMinimized())
             window->showNormal();
         window->raise();
         window->activateWindow();
-        if (app.manualDialWith && !QApplication::activeModalWidget())
+        if (opening || !app.manualDialWith || QApplication::activeModalWidget() ||
+            (app.dialBoxOpen && app.dialBoxOpen()))
+            return false;
+        opening = true;
+        QTimer::singleShot(0, window, [&app, &opening, number] {
+            opening = false;
             app.manualDialWith(number);
+        });
+        return true;
     });
     if (dialNumber && app.manualDialWith)
         QTimer::singleShot(0, window, [&app, n = *dialNumber] { app.manualDialWith(n); });

@@ -71,4 +71,11 @@ QString RefusedDialText(const QString& why) {
     return QStringLiteral("The number to dial was refused.\n") + why;
 }
 
+QString NotTakenDialText(bool busy) {
+    return QStringLiteral("The number to dial was not taken.\n") +
+           (busy ? QStringLiteral("Telvora is busy with another window or a call. Close the "
+                                  "window or end the call, then dial the number again.")
+                 : QStringLiteral("The running copy of Telvora ended or did not answer."));
+}
+
 }  // namespace dialing

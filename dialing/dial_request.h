@@ -29,4 +29,8 @@ std::optional<QString> DialableNumber(const QString& request, QString* why);
 /// The message shown when a request was refused.
 QString RefusedDialText(const QString& why);
 
+/// The message shown when the running copy did not take a number: `busy` when it showed
+/// another window or ran a call, else it ended or did not answer.
+QString NotTakenDialText(bool busy);
+
 }  // namespace dialing

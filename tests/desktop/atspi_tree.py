@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """What a screen reader reads of the main window, over the desktop's accessibility bus.
 
-Run inside a private D-Bus session and an X server (see CMakeLists.txt):
+Starts a desktop session of its own (X server, session and accessibility buses):
     atspi_tree.py TELVORA MAKE_CONTACT_FILE
 Starts the program on a fixture file of three contacts with Qt's accessibility on, then
 reads the tree with pyatspi as Orca does: the top bar's buttons by name, the record list's
@@ -12,49 +12,19 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
-import pyatspi
-from gi.repository import Atspi
+from desktop_session import (WAIT_SECONDS as WAIT, apps, check, end, failures, program_env,
+                             start_session, wait_for, walk)
+
+start_session()
+import pyatspi  # noqa: E402 (after the session: the bus it finds is the test's own)
 
 BUTTONS = ["Add", "Edit", "Find", "Delete", "Dial", "Note", "Manual", "Clip"]
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what, flush=True)
-
-
-def wait_for(find, what, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            found = find()
-        except Exception:  # the tree changes under us while the program starts
-            found = None
-        if found:
-            return found
-        time.sleep(0.2)
-    raise SystemExit(f"FAIL: timed out waiting for {what}")
-
-
-def walk(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
 
 
 def find_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name.lower() == "telvora":
-            return app
-    return None
+    found = apps()
+    return found[0] if found else None
 
 
 def nodes(app, role):
@@ -62,27 +32,19 @@ def nodes(app, role):
 
 
 def main():
-    global TELVORA, MAKE
     TELVORA, MAKE = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="telvora-atspi-")
-    env = dict(os.environ)
-    env.update(TELVORA_SETTINGS_DIR=os.path.join(work, "settings"),
-               TELVORA_HOME=os.path.join(work, "home"),
-               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-               QT_ACCESSIBILITY="1")
-    os.makedirs(env["TELVORA_SETTINGS_DIR"])
-    os.makedirs(env["TELVORA_HOME"])
+    env = program_env(work, "one")
     data = os.path.join(work, "PEOPLE.DBF")
     subprocess.run([MAKE, data, "Adams", "Baker", "Clark"], check=True)
     program = subprocess.Popen([TELVORA, data], env=env, cwd=work)
     try:
         app = wait_for(find_app, "the program on the accessibility bus")
-        app.set_cache_mask(Atspi.Cache.NONE)  # read what the program says now, every time
 
         def named_buttons():
             names = {b.name for b in nodes(app, pyatspi.ROLE_PUSH_BUTTON)}
             return names if set(BUTTONS) <= names else None
-        names = wait_for(named_buttons, "the top bar's buttons by name", 15)
+        names = wait_for(named_buttons, "the top bar's buttons by name")
         check(set(BUTTONS) <= names, f"buttons named {BUTTONS}, got {sorted(names)}")
 
         def contact_list():
@@ -103,32 +65,37 @@ def main():
             return None
         first = wait_for(selected, "a selected row") - 1
         check(first == 0, f"the first row selected at the start, got row {first}")
-        lst.queryComponent().grabFocus()  # the list has the keyboard, as at start-up
+        # One Down through the X server (xdotool's XTest key), as a keyboard gives it, once
+        # the list has the keyboard and the X server's focus is on the window; then wait for
+        # the selection to move (a second key would move it on to the third row).
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Telvora",
+                        "windowfocus", "--sync"], check=True, timeout=WAIT)
+        lst.queryComponent().grabFocus()
 
-        def down_moves():
-            # Down through the X server (xdotool's XTest key), as a keyboard gives it; again
-            # if the server's focus had not reached the window yet.
-            if selected() == first + 1:
-                subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Telvora", "windowfocus", "--sync", "key", "Down"])
-                time.sleep(0.5)
+        def has_keyboard():
+            lst.clear_cache()
+            return any(n.getState().contains(pyatspi.STATE_FOCUSED)
+                       for n in [lst] + [lst.getChildAtIndex(i) for i in range(lst.childCount)])
+        wait_for(has_keyboard, "the list's keyboard focus")
+        subprocess.run(["xdotool", "key", "Down"], check=True, timeout=WAIT)
+
+        def moved_on():
             now = selected()
-            print("selected row:", None if now is None else now - 1, flush=True)
-            return now if now == first + 2 else None
-        moved = wait_for(down_moves, "the selection on the second row after Down", 15) - 1
+            return now if now is not None and now != first + 1 else None
+        moved = wait_for(moved_on, "the selection to move after Down") - 1
+        check(moved == first + 1, f"Down moved the selection one row, to row {moved}")
         item = lst.getChildAtIndex(moved)
         check(item.name.startswith("Baker"), f"the selected row after Down is Baker: {item.name!r}")
 
-        texts = [n.name for n in nodes(app, pyatspi.ROLE_STATIC) + nodes(app, pyatspi.ROLE_LABEL)]
-        check("Total number of records. 3" in texts, f"the record count in the status strip: {texts}")
+        def status_texts():
+            return [n.name for n in nodes(app, pyatspi.ROLE_STATIC) + nodes(app, pyatspi.ROLE_LABEL)]
+        count = wait_for(lambda: "Total number of records. 3" in status_texts(), "the record count")
+        check(count, f"the record count in the status strip: {status_texts()}")
 
         heads = [n.name for n in nodes(app, pyatspi.ROLE_TABLE_COLUMN_HEADER)]
         check(heads[:3] == ["Name", "Title", "Company"], f"the heading's captions: {heads}")
     finally:
-        program.terminate()
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
+        end(program)
     if failures:
         sys.exit(1)
     print("ok")
