@@ -101,14 +101,19 @@ void store(Field4* f, const char* text, size_t len) {
 }  // namespace
 
 const char* F4STR(Field4* f) {
-    const char* src = f->table->record() + f->offset;
+    // Called for every field of every record a walk reads: one load per operand, and a
+    // fixed-size move (both buffers have the room past a short field).
+    const unsigned length = f->length;
+    const char* src = f->source;
     char* dst = f->text.data();
-    if (f->length < kFieldCopyPad) {
-        std::memcpy(dst, src, kFieldCopyPad);  // both buffers have the room
+    if (length < kFieldCopyPad / 2) {
+        std::memcpy(dst, src, kFieldCopyPad / 2);
+    } else if (length < kFieldCopyPad) {
+        std::memcpy(dst, src, kFieldCopyPad);
     } else {
-        std::memcpy(dst, src, f->length);
+        std::memcpy(dst, src, length);
     }
-    dst[f->length] = '\0';
+    dst[length] = '\0';
     return dst;
 }
 

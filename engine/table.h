@@ -29,9 +29,10 @@ class Field4 {
     unsigned index = 0;   // position in Data4::fields(), from 0
     unsigned offset = 0;  // copies of the field's offset and length
     unsigned length = 0;
-    std::vector<char> text;     // F4STR result: length bytes + NUL, sized at open
-    std::string memoText;       // F4MEMO_STR result, or the assigned memo text
-    bool memoAssigned = false;  // memoText is a pending assignment for the current record
+    const char* source = nullptr;  // the field's bytes in the table's record buffer
+    std::vector<char> text;        // F4STR result: length bytes + NUL, sized at open
+    std::string memoText;          // F4MEMO_STR result, or the assigned memo text
+    bool memoAssigned = false;     // memoText is a pending assignment for the current record
     // The memo block memoText was read from for the current record (0: no memo), with the
     // memo file's write count then; -1 when it has not been read since the last move.
     long memoReadBlock = -1;

@@ -60,6 +60,7 @@ void readyTable(Data4& d) {
         const FieldDesc& fd = d.hdr_.fields[i];
         d.fields_[i].offset = fd.offset;
         d.fields_[i].length = fd.length;
+        d.fields_[i].source = d.record_.data() + fd.offset;
         d.fields_[i].text.assign(std::max<size_t>(fd.length + 1, kFieldCopyPad), '\0');
         if (d.hdr_.fields[i].type == 'M') {
             d.memoFields_.push_back(i);
