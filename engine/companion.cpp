@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <memory>
@@ -46,6 +47,13 @@ bool upperExtension(const std::string& ext) {
 }  // namespace
 
 std::string findCompanion(const std::string& tablePath, const std::string& ext) {
+    // The name a create gives it is the usual one: an entry spelled so is the exact spelling
+    // the scan below prefers, found without reading the directory.
+    std::string usual = companionPathForCreate(tablePath, ext);
+    struct stat st;
+    if (::lstat(usual.c_str(), &st) == 0) {
+        return usual;
+    }
     PathParts p = split(tablePath);
     std::string wanted = p.base + "." + ext;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(p.dir.empty() ? "." : p.dir.c_str()), closedir);

@@ -54,6 +54,8 @@ int parseHeader(const uint8_t* bytes, size_t size, uint64_t fileSize, DbfHeader&
 
 /// How many bytes parseHeader needs at most for any header (the largest header length).
 inline constexpr size_t kMaxHeaderBytes = 65535;
+/// How many bytes an open reads first: the header of a table of up to 126 fields.
+inline constexpr size_t kFirstHeaderRead = 4096;
 
 /// Builds the full header (32 bytes, field descriptors, 0x0D) of `h`; field offsets and the
 /// record and header lengths are computed from the fields.

@@ -42,7 +42,8 @@ bool pwriteAll(int fd, const void* buf, size_t n, off_t pos) {
                        [fd](const char* p, size_t k, off_t at) { return pwrite(fd, p, k, at); });
 }
 
-int openRegular(const std::string& path, int flags, std::string& why, unsigned mode) {
+int openRegular(const std::string& path, int flags, std::string& why, unsigned mode,
+                unsigned long long* size) {
     int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t(mode));
     if (fd < 0) {
         why = std::strerror(errno);
@@ -54,9 +55,11 @@ int openRegular(const std::string& path, int flags, std::string& why, unsigned m
         why = "not a regular file";
         return -1;
     }
-    int fl = ::fcntl(fd, F_GETFL);
-    if (fl >= 0) {
-        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    // Status flags as asked for, without O_NONBLOCK (F_SETFL ignores the access mode and the
+    // creation flags in `flags`).
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size) {
+        *size = static_cast<unsigned long long>(st.st_size);
     }
     return fd;
 }

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <regex>
 
 #include "engine/dbengine.h"
 #include "engine/mdx_page.h"
@@ -23,8 +22,9 @@ using mdx::pointerOf;
 
 namespace {
 
-/// Width of the record number a key expression ends in (+STR(RECNO(),10,0) and the like),
-/// 0 when it ends in something else.
+/// Width of the record number a key expression ends in (+STR(RECNO(),10,0) and the like:
+/// blanks and letter case aside, "+STR(RECNO()" or "+STR(RECN()", then ",width" of one to
+/// three digits, optionally ",0...", then ")"), 0 when it ends in something else.
 unsigned recnoSuffixWidth(const std::string& key) {
     std::string text;
     for (char c : key) {
@@ -32,18 +32,48 @@ unsigned recnoSuffixWidth(const std::string& key) {
             text += char(std::toupper(static_cast<unsigned char>(c)));
         }
     }
-    static const std::regex suffix(R"(\+STR\(RECNO?\(\)(?:,(\d{1,3})(?:,0+)?)?\)$)");
-    std::smatch m;
-    if (!std::regex_search(text, m, suffix)) {
+    const size_t at = text.rfind("+STR(RECN");
+    if (at == std::string::npos) {
         return 0;
     }
-    return m[1].matched ? unsigned(std::stoul(m[1].str())) : 10;
+    size_t i = at + 9;
+    auto take = [&](char c) {
+        if (i < text.size() && text[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    take('O');
+    if (!take('(') || !take(')')) {
+        return 0;
+    }
+    unsigned width = 10;
+    if (take(',')) {
+        const size_t digits = i;
+        width = 0;
+        while (i < text.size() && i - digits < 3 &&
+               std::isdigit(static_cast<unsigned char>(text[i]))) {
+            width = width * 10 + unsigned(text[i++] - '0');
+        }
+        if (i == digits) {
+            return 0;
+        }
+        if (take(',')) {
+            if (!take('0')) {
+                return 0;
+            }
+            while (take('0')) {
+            }
+        }
+    }
+    return take(')') && i == text.size() ? width : 0;
 }
 
 }  // namespace
 
-Tag4::Tag4(mdx::MdxFile& file, mdx::TagDef def, std::unique_ptr<expr::Expression> key,
-           std::unique_ptr<expr::Expression> filter)
+Tag4::Tag4(mdx::MdxFile& file, mdx::TagDef def, std::shared_ptr<const expr::Expression> key,
+           std::shared_ptr<const expr::Expression> filter)
     : file_(file), def_(std::move(def)), key_(std::move(key)), filter_(std::move(filter)) {
     keyLen_ = key_->width();
     itemLen_ = mdx::itemLength(keyLen_);

@@ -24,8 +24,10 @@ namespace db {
 
 class Tag4 {
   public:
-    Tag4(mdx::MdxFile& file, mdx::TagDef def, std::unique_ptr<expr::Expression> key,
-         std::unique_ptr<expr::Expression> filter);
+    /// `key` and `filter` (null: none) may be shared with other tags of the file: keyOf uses
+    /// each result before the next evaluation.
+    Tag4(mdx::MdxFile& file, mdx::TagDef def, std::shared_ptr<const expr::Expression> key,
+         std::shared_ptr<const expr::Expression> filter);
 
     const mdx::TagDef& def() const { return def_; }
     const std::string& name() const { return def_.name; }
@@ -35,6 +37,9 @@ class Tag4 {
     char keyType() const { return keyType_; }
     bool descending() const { return def_.descending; }
     const expr::Expression& keyExpr() const { return *key_; }
+    /// The compiled expressions, for another Tag4 of the same definition to share.
+    const std::shared_ptr<const expr::Expression>& keyShared() const { return key_; }
+    const std::shared_ptr<const expr::Expression>& filterShared() const { return filter_; }
 
     uint32_t headerUnit = 0;
     uint32_t root = 0;
@@ -144,8 +149,8 @@ class Tag4 {
 
     mdx::MdxFile& file_;
     mdx::TagDef def_;
-    std::unique_ptr<expr::Expression> key_;
-    std::unique_ptr<expr::Expression> filter_;
+    std::shared_ptr<const expr::Expression> key_;
+    std::shared_ptr<const expr::Expression> filter_;
     unsigned keyLen_ = 0;
     unsigned itemLen_ = 0;
     unsigned maxKeys_ = 0;

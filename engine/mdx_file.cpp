@@ -21,6 +21,7 @@ namespace db::mdx {
 namespace {
 
 constexpr size_t kCacheLimit = 8192;  // pages (8 MB) before the cache is emptied
+constexpr size_t kHeadReadPages = 8;  // pages read with the header (their tag headers)
 
 }  // namespace
 
@@ -90,7 +91,7 @@ std::string MdxFile::checkDefs(const std::vector<TagDef>& defs,
 
 std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool readOnly,
                                        const std::vector<expr::FieldRef>& fields,
-                                       std::string& error) {
+                                       std::string& error, const OpenCheck& check) {
     std::unique_ptr<MdxFile> f(new MdxFile());
     f->path_ = path;
     f->readOnly_ = readOnly;
@@ -107,6 +108,10 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool readOnly,
         return nullptr;
     }
     int rc = f->loadHeader(fields, error);
+    if (rc == 0 && check) {
+        error = check(*f);
+        rc = error.empty() ? 0 : e4index;
+    }
     unlockRange(f->fd_, kLockByte, 1);
     return rc == 0 ? std::move(f) : nullptr;
 }
@@ -200,7 +205,11 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
         error = where + "shorter than its header";
         return e4index;
     }
-    std::vector<char> h(kHeaderUnits * kUnit);
+    // The header and the pages after it in one read: a build writes the tag headers there,
+    // so they usually come with it. A tag header elsewhere is read on its own.
+    const size_t headBytes = kHeaderUnits * kUnit;
+    std::vector<char> h(
+        size_t(std::min<off_t>(st.st_size, off_t(headBytes + kHeadReadPages * kPage))));
     if (!preadAll(fd_, h.data(), h.size(), 0)) {
         error = where + "header cannot be read";
         return e4index;
@@ -238,8 +247,29 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
     freeCount_ = getLe32(&h[kHdrFreeCount]);
 
     cache_.clear();
+    // Each distinct expression text is compiled once (tags commonly share their FOR filter);
+    // a reload after another handle's change takes the open tags' own compiled expressions.
+    std::vector<std::shared_ptr<const expr::Expression>> compiled;
+    auto compileOnce = [&](const std::string& text) -> std::shared_ptr<const expr::Expression> {
+        for (const auto& e : compiled) {
+            if (e->source() == text) {
+                return e;
+            }
+        }
+        std::shared_ptr<const expr::Expression> e = expr::Expression::compile(text, fields, error);
+        if (e) {
+            compiled.push_back(e);
+        }
+        return e;
+    };
+    for (const auto& t : tags_) {
+        compiled.push_back(t->keyShared());
+        if (t->filterShared()) {
+            compiled.push_back(t->filterShared());
+        }
+    }
     std::vector<std::unique_ptr<Tag4>> loaded;
-    std::vector<char> th(kPage);
+    std::vector<char> own;
     for (unsigned i = 0; i < ntags; ++i) {
         const char* e = &h[kTagTableAt + i * kTagEntryLen];
         uint32_t hu = getLe32(e + kEntryHeader);
@@ -251,9 +281,16 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
             error = where + "tag " + name + " has its header outside the file";
             return e4index;
         }
-        if (!preadAll(fd_, th.data(), kPage, off_t(hu) * kUnit)) {
-            error = where + "tag " + name + " header cannot be read";
-            return e4index;
+        const char* th = nullptr;
+        if (uint64_t(hu) * kUnit + kPage <= h.size()) {
+            th = &h[size_t(hu) * kUnit];
+        } else {
+            own.resize(kPage);
+            if (!preadAll(fd_, own.data(), kPage, off_t(hu) * kUnit)) {
+                error = where + "tag " + name + " header cannot be read";
+                return e4index;
+            }
+            th = own.data();
         }
         TagDef def;
         def.name = name;
@@ -263,17 +300,16 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
         }
         def.descending = (th[kTagFormat] & kFormatDescending) != 0;
         def.unique = (th[kTagFormat] & kFormatUnique) != 0 || th[kTagUnique] != 0;
-        std::string err;
-        auto key = expr::Expression::compile(def.key, fields, err);
+        auto key = compileOnce(def.key);
         if (!key) {
-            error = where + "tag " + name + ": " + err;
+            error = where + "tag " + name + ": " + error;
             return e4index;
         }
-        std::unique_ptr<expr::Expression> filter;
+        std::shared_ptr<const expr::Expression> filter;
         if (!def.filter.empty()) {
-            filter = expr::Expression::compile(def.filter, fields, err);
+            filter = compileOnce(def.filter);
             if (!filter || filter->type() != expr::Type::Log) {
-                error = where + "tag " + name + " filter: " + (filter ? "not logical" : err);
+                error = where + "tag " + name + " filter: " + (filter ? "not logical" : error);
                 return e4index;
             }
         }
@@ -380,9 +416,9 @@ int MdxFile::finishUpdate(uint32_t tableCount, std::string& error) {
 
 bool MdxFile::unchangedSinceRefresh() {
     if (!stateMapTried_) {
+        // The header was read whole at open (units_ counts it), and it is never cut.
         stateMapTried_ = true;
-        struct stat st {};
-        if (::fstat(fd_, &st) == 0 && st.st_size >= off_t(kHdrStateLen)) {
+        if (units_ >= kHeaderUnits) {
             void* m = ::mmap(nullptr, kHdrStateLen, PROT_READ, MAP_SHARED, fd_, 0);
             stateMap_ = m == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m);
         }

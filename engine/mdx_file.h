@@ -11,6 +11,7 @@
 // damaged or hostile file gives e4index with a text, never a crash or a loop.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,11 +51,16 @@ class MdxFile {
     MdxFile(const MdxFile&) = delete;
     MdxFile& operator=(const MdxFile&) = delete;
 
+    /// What an opener checks of the header state it was opened with ("" when it will use
+    /// the file, else the reason it will not).
+    using OpenCheck = std::function<std::string(const MdxFile&)>;
     /// Opens and checks an existing index. Null with `error` set when it is missing,
-    /// damaged or names fields the table does not have.
+    /// damaged or names fields the table does not have, or when `check` (called while the
+    /// header just read is still under the index lock, so no writer has changed it since)
+    /// gives a reason.
     static std::unique_ptr<MdxFile> open(const std::string& path, bool readOnly,
                                          const std::vector<expr::FieldRef>& fields,
-                                         std::string& error);
+                                         std::string& error, const OpenCheck& check = {});
     /// The tag definitions written in an index file, read without checking its pages (so a
     /// damaged index can still be rebuilt with its own tags). Empty with `error` set when the
     /// tag table cannot be read or a tag header is not whole (see wholeTagHeader).

@@ -37,14 +37,14 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, bool readOnly,
     std::unique_ptr<MemoFile> m(new MemoFile);
     m->path_ = path;
     std::string why;
-    m->fd_ = openRegular(path, readOnly ? O_RDONLY : O_RDWR, why);
+    unsigned long long size = 0;
+    m->fd_ = openRegular(path, readOnly ? O_RDONLY : O_RDWR, why, 0666, &size);
     if (m->fd_ < 0) {
         code = e4memo;
         err = "cannot open memo file " + path + ": " + why;
         return nullptr;
     }
     uint8_t h[kHeaderBytes];
-    uint64_t size = fileSize(m->fd_);
     if (size < 24 || !preadAll(m->fd_, h, 24, 0)) {
         code = e4memo;
         err = "memo file " + path + " is too short for its header";

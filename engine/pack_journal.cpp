@@ -51,9 +51,8 @@ bool clearPackJournal(int fd, off_t at) {
     return ::ftruncate(fd, at) == 0;
 }
 
-int completeInterruptedPack(Data4& d) {
+int completeInterruptedPack(Data4& d, uint64_t size) {
     const off_t at = off_t(d.recordPosition(d.heldCount() + 1)) + 1;
-    const uint64_t size = fileSizeOf(d.fd());
     if (size < uint64_t(at) + kHead + 4) {
         return 0;
     }

@@ -34,7 +34,8 @@ bool writeRecordsWhole(int fd, char* buf, size_t n, unsigned width, off_t pos);
 /// At open: completes a batch a killed pack left (redo, then the journal is cut off). A
 /// shared handle takes the whole-file lock for it (one attempt); a read-only handle, or one
 /// that cannot have the lock at once, leaves it to the next writable open (it may then see
-/// the batch's records twice). 0, or e4write (set in the context) when writing failed.
-int completeInterruptedPack(Data4& d);
+/// the batch's records twice). `fileSize` is the table file's size as the open last took it.
+/// 0, or e4write (set in the context) when writing failed.
+int completeInterruptedPack(Data4& d, uint64_t fileSize);
 
 }  // namespace db

@@ -577,36 +577,26 @@ std::unique_ptr<TableIndex> openProductionIndex(Data4& d) {
         setError(d.code(), r4noOpen, "the production index of " + d.path() + " is missing");
         return nullptr;
     }
+    // The state is only meaningful while no writer is at work: it is checked under the lock
+    // the header was read under.
+    auto check = [&d, &path](const mdx::MdxFile& f) -> std::string {
+        if (f.updateMarked()) {
+            return "index " + path + " was left half-written (a change was interrupted)";
+        }
+        long count = d.recordCount();
+        if (long(f.recordCount()) != count) {
+            return "index " + path + " reflects " + std::to_string(f.recordCount()) +
+                   " records but the table has " + std::to_string(count);
+        }
+        return "";
+    };
     std::string err;
-    auto file = mdx::MdxFile::open(path, d.readOnly(), fieldRefsOf(d), err);
+    auto file = mdx::MdxFile::open(path, d.readOnly(), fieldRefsOf(d), err, check);
     if (!file) {
         setError(d.code(), r4noOpen, err);
         return nullptr;
     }
-    auto idx = std::make_unique<ProductionIndex>(d, std::move(file));
-    // The state is only meaningful while no writer is at work: read it under the lock.
-    if (lockRange(idx->file().fd(), kMdxLockByte, 1, false, -1) != LockResult::granted) {
-        setError(d.code(), r4noOpen, "cannot lock the index " + path);
-        return nullptr;
-    }
-    std::string problem;
-    if (idx->file().refresh(err) != 0) {
-        problem = err;
-    } else if (idx->file().updateMarked()) {
-        problem = "index " + path + " was left half-written (a change was interrupted)";
-    } else {
-        long count = d.recordCount();
-        if (long(idx->file().recordCount()) != count) {
-            problem = "index " + path + " reflects " + std::to_string(idx->file().recordCount()) +
-                      " records but the table has " + std::to_string(count);
-        }
-    }
-    unlockRange(idx->file().fd(), kMdxLockByte, 1);
-    if (!problem.empty()) {
-        setError(d.code(), r4noOpen, problem);
-        return nullptr;
-    }
-    return idx;
+    return std::make_unique<ProductionIndex>(d, std::move(file));
 }
 
 std::unique_ptr<TableIndex> createProductionIndex(Data4& d, const Tag4Info* tags) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/byte_order.h"
 #include "engine/code4_impl.h"
 #include "engine/companion.h"
 #include "engine/dbengine.h"
@@ -183,34 +184,46 @@ Data4* D4OPEN(Code4& c4, const std::string& path) {
     // shared and never trusts what it has cached.
     d->exclusive_ = c4.exclusive != 0 && !d->readOnly_;
     std::string why;
-    d->fd_ = openRegular(d->path_, d->readOnly_ ? O_RDONLY : O_RDWR, why);
+    unsigned long long size = 0;
+    d->fd_ = openRegular(d->path_, d->readOnly_ ? O_RDONLY : O_RDWR, why, 0666, &size);
     if (d->fd_ < 0) {
         setError(c4, r4noOpen, "cannot open " + d->path_ + ": " + why);
-        return nullptr;
-    }
-    struct stat st;
-    if (fstat(d->fd_, &st) != 0) {
-        setError(c4, r4noOpen, "cannot open " + d->path_ + ": " + std::strerror(errno));
         return nullptr;
     }
     if (takeOpenMarker(c4, d->fd_, d->exclusive_, d->path_) != 0) {
         return nullptr;
     }
-    size_t want = size_t(std::min<uint64_t>(uint64_t(st.st_size), kMaxHeaderBytes));
+    // Most headers fit in the first read; a longer one (many fields) is read on to the
+    // length its bytes 8-9 give.
+    size_t want = size_t(std::min<uint64_t>(size, kFirstHeaderRead));
     std::vector<uint8_t> head(want);
     if (want > 0 && !preadAll(d->fd_, head.data(), want, 0)) {
         setError(c4, e4read, "cannot read " + d->path_);
         return nullptr;
     }
+    if (want > dbfpos::kHeaderLength + 1) {
+        const size_t length = getLe16(head.data() + dbfpos::kHeaderLength);
+        const size_t whole = size_t(std::min<uint64_t>({size, kMaxHeaderBytes, length}));
+        if (whole > want) {
+            head.resize(whole);
+            if (!preadAll(d->fd_, head.data() + want, whole - want, off_t(want))) {
+                setError(c4, e4read, "cannot read " + d->path_);
+                return nullptr;
+            }
+            want = whole;
+        }
+    }
     std::string err;
-    fstat(d->fd_, &st);  // again: appends elsewhere grow the file after the size was taken
-    int rc = parseHeader(head.data(), want, uint64_t(st.st_size), d->hdr_, err);
+    // The size again: appends elsewhere grow the file after it was taken.
+    struct stat st {};
+    const uint64_t fileSize = fstat(d->fd_, &st) == 0 ? uint64_t(st.st_size) : size;
+    int rc = parseHeader(head.data(), want, fileSize, d->hdr_, err);
     if (rc != 0) {
         setError(c4, rc, d->path_ + ": " + err);
         return nullptr;
     }
     readyTable(*d);
-    if (completeInterruptedPack(*d) != 0) {
+    if (completeInterruptedPack(*d, fileSize) != 0) {
         return nullptr;
     }
     if (openMemo(c4, *d) != 0) {

@@ -328,6 +328,103 @@ TEST(CallLogIndex, DescendingTagsRunFromTheNewest) {
     db::D4CLOSE_ALL(c4);
 }
 
+// Twelve tags, whose headers do not all come with the index header's first read, on key and
+// filter texts that several tags share: every tag lists what its definition says after the
+// build, after reopening, after changes through the reopened handle and after a second
+// reopen.
+TEST(ManyTags, EveryTagListsItsOwnDefinitionAcrossReopens) {
+    auto path = enginetest::tempPath("manytags.dbf").string();
+    static const db::Field4Info f[] = {{"A", 'C', 8, 0}, {"B", 'C', 4, 0}, {nullptr, 0, 0, 0}};
+    const char* keys[] = {"A", "UPPER(A)", "A+B"};
+    const char* filters[] = {".NOT. DELETED()", nullptr, "DELETED()"};
+    struct Def {
+        std::string name;
+        int key, filter;
+        bool descending;
+    };
+    std::vector<Def> defs;
+    std::vector<db::Tag4Info> t;
+    for (int i = 0; i < 12; ++i) {
+        defs.push_back({"T" + std::to_string(i), i % 3, (i / 3) % 3, i % 2 == 1});
+    }
+    for (const Def& def : defs) {
+        t.push_back(
+            {def.name.c_str(), keys[def.key], filters[def.filter], 0, def.descending ? 1 : 0});
+    }
+    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    struct Rec {
+        std::string a, b;
+        bool deleted = false;
+    };
+    std::map<long, Rec> all;
+    auto pad = [](std::string s, size_t n) { return s.append(n - s.size(), ' '); };
+    auto expected = [&](const Def& def) {
+        std::vector<std::pair<std::string, long>> want;
+        for (const auto& [recno, r] : all) {
+            if ((def.filter == 0 && r.deleted) || (def.filter == 2 && !r.deleted)) {
+                continue;
+            }
+            std::string k = def.key == 1 ? upper(pad(r.a, 8)) : pad(r.a, 8);
+            if (def.key == 2) {
+                k += pad(r.b, 4);
+            }
+            want.emplace_back(k, recno);
+        }
+        std::stable_sort(want.begin(), want.end(), [&](const auto& x, const auto& y) {
+            return def.descending ? x.first > y.first : x.first < y.first;
+        });
+        std::vector<long> out;
+        for (const auto& w : want) {
+            out.push_back(w.second);
+        }
+        return out;
+    };
+    db::Code4 c4;
+    db::Data4* d = db::D4CREATE(c4, path, f, t.data());
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    auto expectEveryTag = [&](const char* when) {
+        for (const Def& def : defs) {
+            db::D4TAG_SELECT(d, db::D4TAG(d, def.name.c_str()));
+            EXPECT_EQ(walk(d), expected(def)) << def.name << " " << when;
+        }
+        db::D4TAG_SELECT(d, nullptr);
+    };
+    Rng rng(12);
+    for (long r = 1; r <= 600; ++r) {
+        Rec rec{rng.word(1, 8), rng.word(1, 4)};
+        if (r % 3 == 0) {
+            rec.a[0] = char(std::tolower(static_cast<unsigned char>(rec.a[0])));
+        }
+        db::D4APPEND_START(d, 0);
+        db::D4BLANK(d);
+        db::F4ASSIGN(db::D4FIELD(d, "A"), rec.a.c_str());
+        db::F4ASSIGN(db::D4FIELD(d, "B"), rec.b.c_str());
+        ASSERT_EQ(db::D4APPEND(d), 0) << db::E4TEXT(c4);
+        all[r] = rec;
+    }
+    expectEveryTag("after the build");
+    ASSERT_EQ(db::D4CLOSE(d), 0);
+    d = db::D4OPEN(c4, path);
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    expectEveryTag("after reopening");
+    for (long r = 1; r <= 600; r += 5) {
+        ASSERT_EQ(db::D4GO(d, r), 0);
+        db::D4DELETE(d);
+        all[r].deleted = true;
+        if (r % 2 == 0) {
+            all[r].a = rng.word(1, 8);
+            db::F4ASSIGN(db::D4FIELD(d, "A"), all[r].a.c_str());
+        }
+        ASSERT_EQ(db::D4FLUSH(d), 0) << db::E4TEXT(c4);
+    }
+    expectEveryTag("after changes");
+    ASSERT_EQ(db::D4CLOSE(d), 0);
+    d = db::D4OPEN(c4, path);
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    expectEveryTag("after the second reopen");
+    db::D4CLOSE_ALL(c4);
+}
+
 // Numeric and date keys order by value, and a seek converts its text to the key's type.
 TEST(TypedKeys, NumericAndDateTagsOrderByValue) {
     auto path = enginetest::tempPath("typed.dbf").string();

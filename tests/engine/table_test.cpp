@@ -386,6 +386,42 @@ TEST(Table, FailedCreateLeavesNoFilesBehind) {
     EXPECT_FALSE(fs::exists(tempPath("halfmade.mdx")));
 }
 
+// A header longer than the first read at open (300 fields, 9,633 bytes) is read whole; cut
+// inside it, the table is refused as damaged.
+TEST(Table, HeadersLongerThanTheFirstReadOpenWhole) {
+    std::vector<std::string> names;
+    std::vector<Field4Info> fields;
+    for (int i = 1; i <= 300; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "F%03d", i);
+        names.push_back(name);
+    }
+    for (const std::string& n : names) {
+        fields.push_back({n.c_str(), 'C', 3, 0});
+    }
+    fields.push_back({nullptr, 0, 0, 0});
+    const std::string path = tempPath("wide.dbf").string();
+    Code4 c4;
+    Data4* d = D4CREATE(c4, path, fields.data(), nullptr);
+    ASSERT_NE(d, nullptr) << E4TEXT(c4);
+    D4APPEND_START(d, 0);
+    D4BLANK(d);
+    F4ASSIGN(D4FIELD(d, "F001"), "one");
+    F4ASSIGN(D4FIELD(d, "F300"), "end");
+    ASSERT_EQ(D4APPEND(d), 0) << E4TEXT(c4);
+    D4CLOSE(d);
+    d = D4OPEN(c4, path);
+    ASSERT_NE(d, nullptr) << E4TEXT(c4);
+    EXPECT_EQ(D4NUM_FIELDS(d), 300);
+    ASSERT_EQ(D4TOP(d), 0);
+    EXPECT_STREQ(F4STR(D4FIELD(d, "F001")), "one");
+    EXPECT_STREQ(F4STR(D4FIELD(d, "F300")), "end");
+    D4CLOSE(d);
+    fs::resize_file(path, 5000);
+    EXPECT_EQ(D4OPEN(c4, path), nullptr);
+    EXPECT_LT(E4SET(c4, 0), 0);
+}
+
 TEST(Table, CompanionFilesAreFoundInAnyCaseAndCreatedInTheTablesCase) {
     Code4 c4;
     Data4* upper = D4CREATE(c4, tempPath("UP.DBF").string(), standardFields(), nullptr);
@@ -403,6 +439,26 @@ TEST(Table, CompanionFilesAreFoundInAnyCaseAndCreatedInTheTablesCase) {
     ASSERT_NE(d, nullptr) << E4TEXT(c4);
     D4TOP(d);
     EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "found me");
+    D4CLOSE(d);
+    // Two spellings beside the table: the one a create names is the table's.
+    Data4* other = D4CREATE(c4, tempPath("OTHER.DBF").string(), standardFields(), nullptr);
+    ASSERT_NE(other, nullptr);
+    D4APPEND_START(other, 0);
+    F4MEMO_ASSIGN(D4FIELD(other, "NOTE"), "not this one");
+    ASSERT_EQ(D4APPEND(other), 0);
+    D4CLOSE(other);
+    fs::copy_file(tempPath("up.dbt"), tempPath("UP.DBT"));
+    fs::rename(tempPath("OTHER.DBT"), tempPath("up.dbt"));
+    d = D4OPEN(c4, tempPath("UP.DBF").string());
+    ASSERT_NE(d, nullptr) << E4TEXT(c4);
+    D4TOP(d);
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "found me");
+    D4CLOSE(d);
+    fs::remove(tempPath("UP.DBT"));
+    d = D4OPEN(c4, tempPath("UP.DBF").string());
+    ASSERT_NE(d, nullptr) << E4TEXT(c4);
+    D4TOP(d);
+    EXPECT_STREQ(F4MEMO_STR(D4FIELD(d, "NOTE")), "not this one");
     D4CLOSE(d);
     fs::remove(tempPath("up.dbt"));
     EXPECT_EQ(D4OPEN(c4, tempPath("UP.DBF").string()), nullptr);
