@@ -20,6 +20,7 @@ namespace {
 struct Guard {
     const char* lo;
     const char* hi;
+    bool store;  // the replacement page must take the store that faulted
     volatile sig_atomic_t faulted;
 };
 
@@ -36,8 +37,9 @@ void onSigbus(int sig, siginfo_t* info, void* context) {
         // A zero page in place of the lost one lets the faulting copy finish; the caller
         // sees `faulted` and reads the bytes another way.
         void* page = reinterpret_cast<void*>(uintptr_t(at) & gPageMask);
-        if (::mmap(page, ~gPageMask + 1, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
-                   0) != MAP_FAILED) {
+        const int prot = g->store ? PROT_READ | PROT_WRITE : PROT_READ;
+        if (::mmap(page, ~gPageMask + 1, prot, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED) {
             g->faulted = 1;
             return;
         }
@@ -70,11 +72,11 @@ void installOnce() {
     });
 }
 
-/// Names [lo, hi) as the range this thread reads for the guard's lifetime.
+/// Names [lo, hi) as the range this thread reads (or stores into) for the guard's lifetime.
 class Reading {
   public:
-    Reading(const void* lo, const void* hi)
-        : g_{static_cast<const char*>(lo), static_cast<const char*>(hi), 0} {
+    Reading(const void* lo, const void* hi, bool store = false)
+        : g_{static_cast<const char*>(lo), static_cast<const char*>(hi), store, 0} {
         installOnce();
         tGuard = &g_;
         std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -106,6 +108,12 @@ bool guardedLoad32(uint32_t& value, const void* src, const void* lo, const void*
     Reading reading(lo, hi);
     value = __atomic_load_n(static_cast<const uint32_t*>(src), __ATOMIC_ACQUIRE);
     return !reading.faulted();
+}
+
+bool guardedStore32(void* dst, uint32_t value, const void* lo, const void* hi) {
+    Reading storing(lo, hi, true);
+    __atomic_store_n(static_cast<uint32_t*>(dst), value, __ATOMIC_RELEASE);
+    return !storing.faulted();
 }
 
 }  // namespace db

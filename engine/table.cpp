@@ -96,11 +96,18 @@ bool Data4::writeDateAndCount(uint32_t count) {
         putLe32(h + 3, count);
         return pwriteAll(fd_, h, sizeof h, dbfpos::kDate);
     }
+    // Two aligned words: version and date (bytes 0-3), then the count (4-7). Guarded: a
+    // foreign program may cut the file under the mapping; the bytes are then written.
+    const unsigned char* end = headMap_ + kHeadMapLen;
+    uint32_t first = 0;
+    bool mapped = guardedLoad32(first, headMap_, headMap_, end);
+    uint8_t word[4];
+    std::memcpy(word, &first, 4);
     const uint8_t date[3] = {hdr_.year, hdr_.month, hdr_.day};
-    for (size_t i = 0; i < sizeof date; ++i) {
-        if (headMap_[dbfpos::kDate + i] != date[i]) {
-            __atomic_store_n(headMap_ + dbfpos::kDate + i, date[i], __ATOMIC_RELAXED);
-        }
+    if (mapped && std::memcmp(word + dbfpos::kDate, date, 3) != 0) {
+        std::memcpy(word + dbfpos::kDate, date, 3);
+        std::memcpy(&first, word, 4);
+        mapped = guardedStore32(headMap_, first, headMap_, end);
     }
     uint8_t le[4];
     putLe32(le, count);
@@ -108,8 +115,13 @@ bool Data4::writeDateAndCount(uint32_t count) {
     std::memcpy(&w, le, 4);
     // Release: the record bytes (written before this call) and the date are in the page
     // cache before anyone can read the new count.
-    __atomic_store_n(reinterpret_cast<uint32_t*>(headMap_ + dbfpos::kCount), w, __ATOMIC_RELEASE);
-    return true;
+    if (mapped && guardedStore32(headMap_ + dbfpos::kCount, w, headMap_, end)) {
+        return true;
+    }
+    unmapHead();
+    uint8_t h[7] = {date[0], date[1], date[2]};
+    putLe32(h + 3, count);
+    return pwriteAll(fd_, h, sizeof h, dbfpos::kDate);
 }
 
 bool Data4::bufferedReads() const {

@@ -171,8 +171,9 @@ TEST(MappedReads, ATableCutByAForeignProgramAnswersAnErrorNeverACrash) {
 }
 
 TEST(MappedReads, TheCutGuardLeavesEveryOtherFaultToItsDefaultAction) {
-    // In a child: a guarded copy from a page past the end of a file answers false; the same
-    // page touched outside a guarded copy still ends the process.
+    // In a child: a guarded copy from a page past the end of a file answers false, and so
+    // does a guarded store into one (a store into the file's page lands in the file); the
+    // same page touched outside a guarded copy still ends the process.
     auto path = tempPath("guard.bin").string();
     writeFile(path, std::string(4096, 'x'));
     int report[2];
@@ -180,13 +181,18 @@ TEST(MappedReads, TheCutGuardLeavesEveryOtherFaultToItsDefaultAction) {
     pid_t pid = fork();
     if (pid == 0) {
         close(report[0]);
-        int fd = ::open(path.c_str(), O_RDONLY);
-        auto* m = static_cast<const char*>(::mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0));
+        int fd = ::open(path.c_str(), O_RDWR);
+        const size_t len = 4 * 4096;
+        auto* m =
+            static_cast<char*>(::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
         char buf[64];
-        const bool inFile = guardedCopy(buf, m + 100, sizeof buf, m, m + 3 * 4096);
-        const bool pastEnd = guardedCopy(buf, m + 2 * 4096, sizeof buf, m, m + 3 * 4096);
-        const char answer[2] = {inFile ? 'y' : 'n', pastEnd ? 'y' : 'n'};
-        if (write(report[1], answer, 2) != 2) {
+        const bool inFile = guardedCopy(buf, m + 100, sizeof buf, m, m + len);
+        const bool pastEnd = guardedCopy(buf, m + 2 * 4096, sizeof buf, m, m + len);
+        const bool storedInFile = guardedStore32(m + 96, 0x41424344u, m, m + len);
+        const bool storedPastEnd = guardedStore32(m + 3 * 4096 + 8, 0x41424344u, m, m + len);
+        const char answer[4] = {inFile ? 'y' : 'n', pastEnd ? 'y' : 'n', storedInFile ? 'y' : 'n',
+                                storedPastEnd ? 'y' : 'n'};
+        if (write(report[1], answer, 4) != 4) {
             _exit(3);
         }
         volatile char touched = m[2 * 4096 + 1];  // the replaced page: readable now
@@ -196,13 +202,18 @@ TEST(MappedReads, TheCutGuardLeavesEveryOtherFaultToItsDefaultAction) {
         _exit(0);
     }
     close(report[1]);
-    char answer[2] = {};
-    ASSERT_EQ(read(report[0], answer, 2), 2);
+    char answer[4] = {};
+    ASSERT_EQ(read(report[0], answer, 4), 4);
     close(report[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_EQ(answer[0], 'y');  // bytes in the file are copied
     EXPECT_EQ(answer[1], 'n');  // the lost page is reported, not a crash
+    EXPECT_EQ(answer[2], 'y');  // a store into the file's page is made
+    EXPECT_EQ(answer[3], 'n');  // a store into a lost page is reported, not a crash
+    const std::string bytes = readFile(path);
+    EXPECT_EQ(bytes.size(), 4096u);
+    EXPECT_EQ(bytes.substr(92, 12), "xxxxDCBAxxxx");  // little-endian, in one word
     // The unguarded fault is not swallowed: the default action (or a sanitizer's report).
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
