@@ -51,6 +51,10 @@ bool MappedFile::cover(uint64_t end) {
     if (!usable_) {
         return false;
     }
+    if (!base_ && unmappedReads_ < kReadsBeforeMapping) {
+        ++unmappedReads_;
+        return false;
+    }
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || uint64_t(st.st_size) < end) {
         return false;  // not in the file (pread says what is there)
@@ -78,20 +82,6 @@ bool MappedFile::copy(void* dst, size_t n, uint64_t pos) {
     }
     drop();  // it holds a zero page where the file had one
     return false;
-}
-
-bool MappedFile::load32(uint32_t& value, uint64_t pos) {
-    if (pos + 4 > len_ && !cover(pos + 4)) {
-        return false;
-    }
-    uint32_t w = 0;
-    if (!guardedLoad32(w, base_ + pos, base_, base_ + len_)) {
-        drop();
-        return false;
-    }
-    const auto* b = reinterpret_cast<const unsigned char*>(&w);
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
 }
 
 }  // namespace db

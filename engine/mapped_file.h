@@ -22,16 +22,17 @@ bool sharedMappingCoherent(int fd);
 class MappedFile {
   public:
     /// A view of `fd` (not owned; it must stay open while the view is used). Nothing is
-    /// mapped until the first read.
+    /// mapped until the handle has read a few pages' worth with pread: a handle that reads
+    /// one page of a list and closes is cheaper without the mapping's faults and unmap.
     explicit MappedFile(int fd) : fd_(fd) {}
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
     /// Copies the n bytes at file offset `pos` into `dst`. True when done; false when the
-    /// view cannot give them (not a local file, mapping refused, bytes past the end of the
-    /// file, or the file was cut under the copy): read them with pread then, which answers
-    /// what the file holds now.
+    /// view cannot give them (not mapped yet, not a local file, mapping refused, bytes past
+    /// the end of the file, or the file was cut under the copy): read them with pread then,
+    /// which answers what the file holds now.
     bool read(void* dst, size_t n, uint64_t pos) {
         if (pos + n > len_ && !cover(pos + n)) {
             return false;
@@ -39,12 +40,11 @@ class MappedFile {
         return copy(dst, n, pos);
     }
 
-    /// Loads the aligned little-endian 32-bit word at `pos` in one access (a word another
-    /// process writes with one write is seen whole). False as read() is.
-    bool load32(uint32_t& value, uint64_t pos);
-
     /// Drops the mapping (the next read maps the file again).
     void drop();
+
+    /// Reads answered with pread before the file is mapped.
+    static constexpr unsigned kReadsBeforeMapping = 64;
 
   private:
     bool cover(uint64_t end);
@@ -52,9 +52,10 @@ class MappedFile {
 
     int fd_;
     const char* base_ = nullptr;
-    uint64_t len_ = 0;      // bytes mapped (0: nothing)
-    bool checked_ = false;  // the file system was looked at
-    bool usable_ = false;   // a local file system: mapped reads are as fresh as pread
+    uint64_t len_ = 0;            // bytes mapped (0: nothing)
+    bool checked_ = false;        // the file system was looked at
+    bool usable_ = false;         // a local file system: mapped reads are as fresh as pread
+    unsigned unmappedReads_ = 0;  // reads answered by pread before the file was mapped
 };
 
 }  // namespace db

@@ -146,7 +146,12 @@ TEST(MappedReads, ATableCutByAForeignProgramAnswersAnErrorNeverACrash) {
         c4.exclusive = c.exclusive;
         Data4* d = D4OPEN(c4, path);
         ASSERT_NE(d, nullptr) << E4TEXT(c4);
-        ASSERT_EQ(D4GO(d, 400), 0);
+        // A walk over every record: the handle reads through the mapping after it.
+        long seen = 0;
+        for (int rc = D4TOP(d); rc == 0; rc = D4SKIP(d, 1)) {
+            ++seen;
+        }
+        ASSERT_EQ(seen, 400);
         const long cut = D4RECORD_POSITION(d, 100);
         ASSERT_EQ(::truncate(path.c_str(), cut), 0);
         for (long k : {1L, 99L, 100L, 101L, 120L, 131L, 250L, 400L}) {
