@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/cut_guard.h"
 #include "engine/dbengine.h"
 #include "engine/file_io.h"
 #include "engine/lock_set.h"
+#include "engine/mapped_file.h"
 #include "engine/mdx_btree.h"
 #include "engine/mdx_text.h"
 
@@ -416,23 +418,26 @@ int MdxFile::finishUpdate(uint32_t tableCount, std::string& error) {
 
 bool MdxFile::unchangedSinceRefresh() {
     if (!stateMapTried_) {
-        // The header was read whole at open (units_ counts it), and it is never cut.
         stateMapTried_ = true;
-        if (units_ >= kHeaderUnits) {
+        if (sharedMappingCoherent(fd_)) {
             void* m = ::mmap(nullptr, kHdrStateLen, PROT_READ, MAP_SHARED, fd_, 0);
             stateMap_ = m == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m);
         }
     }
     char s[kHdrStateLen];
-    if (stateMap_) {
-        // Word loads the compiler cannot keep from an earlier call; another process writes
-        // these bytes with one write.
-        for (unsigned at : {kHdrUnits, kHdrCounter, kHdrMark}) {
-            uint32_t w = __atomic_load_n(reinterpret_cast<const uint32_t*>(stateMap_ + at),
-                                         __ATOMIC_ACQUIRE);
-            std::memcpy(s + at, &w, 4);
+    bool mapped = stateMap_ != nullptr;
+    // Word loads the compiler cannot keep from an earlier call; another process writes these
+    // bytes with one write.
+    for (unsigned at : {kHdrUnits, kHdrCounter, kHdrMark}) {
+        uint32_t w = 0;
+        if (mapped && !guardedLoad32(w, stateMap_ + at, stateMap_, stateMap_ + kHdrStateLen)) {
+            ::munmap(const_cast<unsigned char*>(stateMap_), kHdrStateLen);
+            stateMap_ = nullptr;
+            mapped = false;
         }
-    } else if (!preadAll(fd_, s, sizeof s, 0)) {
+        std::memcpy(s + at, &w, 4);
+    }
+    if (!mapped && !preadAll(fd_, s, sizeof s, 0)) {
         return false;
     }
     return getLe32(s + kHdrCounter) == counter_ && getLe32(s + kHdrUnits) == units_ &&

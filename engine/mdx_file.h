@@ -96,9 +96,10 @@ class MdxFile {
     int refresh(std::string& error);
     bool updateMarked() const { return mark_; }
     /// Reads the state bytes (without taking any lock) and tells whether the file is still
-    /// as this object last saw it: same counter and size, no change under way. The bytes are
-    /// read through a shared read-only mapping of the header (the page cache itself, as
-    /// fresh as a read and without a system call), or by a read where it cannot be mapped.
+    /// as this object last saw it: same counter and size, no change under way. On a local
+    /// file system (sharedMappingCoherent) the bytes are read through a shared read-only
+    /// mapping of the header (the page cache itself, as fresh as a read and without a system
+    /// call), elsewhere, and once the mapping faulted (the file was cut), by a read.
     bool unchangedSinceRefresh();
     /// While on, page() serves only cached pages (a miss returns null and is remembered).
     /// Turning it off returns whether a page was missed.
@@ -150,9 +151,9 @@ class MdxFile {
     std::string path_;
     int fd_ = -1;
     bool readOnly_ = false;
-    // The header's first bytes mapped shared (null until first needed, or when mapping
-    // failed: stateMapTried_). The header is never cut from the file: every change and
-    // rebuild keeps the file at least a header long.
+    // The header's first bytes mapped shared (null until first needed, and where mapping
+    // is not coherent or failed: stateMapTried_). Every change and rebuild keeps the file
+    // at least a header long; a foreign program's cut is met by guarded loads.
     const unsigned char* stateMap_ = nullptr;
     bool stateMapTried_ = false;
     std::vector<std::unique_ptr<Tag4>> tags_;

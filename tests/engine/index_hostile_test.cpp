@@ -331,3 +331,31 @@ TEST(IndexHostile, AFreeListNamingLivePagesIsRefusedAndRebuildsKeepTheirTags) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("not whole"), std::string::npos) << r.err;
 }
+
+// A foreign program cuts the .MDX, header state included, while a handle walks a tag: the
+// next move (which first looks at the header's state without a lock, through a mapping on a
+// local file system) reports the damage instead of faulting, and the table stays readable in
+// record order.
+TEST(IndexHostile, AnIndexCutUnderAWalkingHandleGivesAnError) {
+    for (std::uintmax_t cutTo : {std::uintmax_t(0), std::uintmax_t(40)}) {
+        SCOPED_TRACE("cut to " + std::to_string(cutTo) + " bytes");
+        const InStepTable t = makeInStepTable();
+        ASSERT_FALSE(t.dbf.empty() || t.width == 0);
+        db::Code4 c4;
+        db::Data4* d = db::D4OPEN(c4, t.dbf);
+        ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+        db::D4TAG_SELECT(d, db::D4TAG(d, "NAME_T"));
+        ASSERT_EQ(db::D4TOP(d), 0);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(db::D4SKIP(d, 1), 0) << db::E4TEXT(c4);
+        }
+        std::filesystem::resize_file(t.mdx, cutTo);
+        EXPECT_LT(db::D4SKIP(d, 1), 0);
+        EXPECT_STRNE(db::E4TEXT(c4), "");
+        db::E4SET(c4, 0);
+        db::D4TAG_SELECT(d, nullptr);
+        EXPECT_EQ(db::D4GO(d, 5), 0) << db::E4TEXT(c4);
+        EXPECT_STREQ(db::F4STR(db::D4FIELD(d, "FNAME")), "n5        ");
+        db::D4CLOSE_ALL(c4);
+    }
+}
