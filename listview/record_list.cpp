@@ -21,26 +21,27 @@ void RecordList::setClientSize(int width, int height) {
 void RecordList::setFont(const QFont& font) {
     font_ = font;
     builder_ = std::make_unique<RowBuilder>(font_);
+    rowCache_.clear();
     const QFontMetrics fm(font_);
     baseUnitX_ = std::max(1, fm.averageCharWidth());
+    lineHeight_ = std::max(1, fm.height());
     RecomputeLayout();
 }
 
 // ---- record readers ----------------------------------------------------------------------
 
 void RecordList::buildRow() {
-    if (rowBuffer_.capacity() == 0 && !spareTexts_.empty()) {
-        rowBuffer_ = std::move(spareTexts_.back());
-        spareTexts_.pop_back();
+    db::Data4* d = data();
+    const ColumnConfig& columns = host_.columns();
+    rowBuffer_ = QString();  // the text it held stays with its row
+    if (const QString* kept = rowCache_.find(d, columns, CursorRecNo)) {
+        rowBuffer_ = *kept;
+    } else {
+        const RowCache::Slot slot = rowCache_.store(d, CursorRecNo);
+        builder_->buildFrom(slot.text, d, slot.record, columns, CursorRecNo);
+        rowBuffer_ = slot.text;
     }
-    builder_->buildInto(rowBuffer_, data(), host_.columns(), CursorRecNo);
     rowBufferRecNo_ = CursorRecNo;
-}
-
-void RecordList::spare(QString& text) {
-    if (!text.isDetached())
-        return;  // shared with a reader of the rows: building into it would copy anyway
-    spareTexts_.push_back(std::move(text));
 }
 
 long RecordList::ranOffEnd(bool top) {
@@ -140,7 +141,6 @@ void RecordList::insertRowAtTop() {
 void RecordList::deleteRow(int i) {
     if (i < 0 || i >= rowCount())
         return;
-    spare(rows_[static_cast<size_t>(i)].text);
     rows_.erase(rows_.begin() + i);
     if (selected_ == i)
         selected_ = -1;
@@ -154,8 +154,6 @@ void RecordList::selectRow(int i) {
 }
 
 void RecordList::clear() {
-    for (ListRow& row : rows_)
-        spare(row.text);
     rows_.clear();
     selected_ = -1;
 }
@@ -245,7 +243,6 @@ void RecordList::RecomputeLayout() {
         view_->layoutBars();
     if (horizontalExtent_ == 0 && data())  // set once, when a file is open
         SetHorizontalExtent();
-    lineHeight_ = std::max(1, QFontMetrics(font_).height());
     RowCount = clientHeight_ / lineHeight_;
     host_.repaintHeading();
 }
@@ -293,6 +290,7 @@ void RecordList::FillFromTop() {
     saveHorizontal();
     clear();
     db::Data4* d = data();
+    rowCache_.checkLayout(d);
     long r = (!d || db::D4RECCOUNT(d) < 1) ? -1 : ReadFirst();
     if (r < 1) {
         AllInView = true;  // an empty order fits
@@ -391,6 +389,7 @@ void RecordList::ScrollLineUp() {
 }
 
 void RecordList::ShowLastPage() {
+    rowCache_.checkLayout(data());
     saveHorizontal();
     suspendRedraw();
     clear();
@@ -412,6 +411,7 @@ void RecordList::ShowLastPage() {
 }
 
 void RecordList::PageUp() {
+    rowCache_.checkLayout(data());
     saveHorizontal();
     suspendRedraw();
     long r = RecordOfRow(0);
@@ -427,6 +427,7 @@ void RecordList::PageUp() {
 }
 
 void RecordList::PageDown() {
+    rowCache_.checkLayout(data());
     saveHorizontal();
     suspendRedraw();
     long r = RecordOfRow(RowCount - 1);
@@ -441,6 +442,7 @@ void RecordList::PageDown() {
 }
 
 void RecordList::ShowFromRecord(long target) {
+    rowCache_.checkLayout(data());
     saveHorizontal();
     if (AllInView) {
         FillFromTop();

@@ -9,6 +9,10 @@
 // This class is the list without any widget: rows, selection, the 0-100 vertical bar the
 // program drives, the horizontal position and the flags. RecordListWidget paints it.
 //
+// A record read again with the same bytes gets the text built for it before (RowCache);
+// each page operation first checks that the open file's field layout is the one those
+// texts were built with, so a file opened in place of another is shown by its own fields.
+//
 // Invariants: after every refill and scroll step rows().size() <= max(RowCount, 1);
 // selectedRow() is -1 or a valid row index; a reader that stayed inside the order leaves
 // AtTop and AtBottom both clear.
@@ -21,6 +25,7 @@
 
 #include "listview/dialog_look.h"
 #include "listview/record_list_host.h"
+#include "listview/row_cache.h"
 #include "listview/row_text.h"
 
 namespace listview {
@@ -44,6 +49,10 @@ struct ListRow {
 
 class RecordList {
   public:
+    /// Row texts are kept for 2 * kCachedRowSets records read again unchanged: about four
+    /// pages of a tall list.
+    static constexpr std::size_t kCachedRowSets = 128;
+
     explicit RecordList(RecordListHost& host);
     ~RecordList();
     RecordList(const RecordList&) = delete;
@@ -159,7 +168,6 @@ class RecordList {
   private:
     db::Data4* data() { return host_.contactData(); }
     void buildRow();
-    void spare(QString& text);
     void reportNotDeleted(int code);
     // Reader endings: off the top (`top`) or the bottom of the order (returns -1), or on a
     // record, whose number it returns with its row text in the row buffer.
@@ -198,12 +206,10 @@ class RecordList {
     std::array<int, kColumns> tabStops_{};
     std::vector<ListRow> rows_;
     int selected_ = -1;
-    // The row the last reader built, moved into rows_ when it is shown. Texts of rows that
-    // leave the list wait in spareTexts_ to be built into again, so paging does not
-    // allocate a string per row.
+    // The row the last reader built (shared with rowCache_), moved into rows_ when shown.
     QString rowBuffer_;
     long rowBufferRecNo_ = 0;  // the record rowBuffer_ shows
-    std::vector<QString> spareTexts_;
+    RowCache rowCache_{kCachedRowSets};
     bool verticalBarVisible_ = false;
     int verticalBarPos_ = 0;
     bool horizontalBarVisible_ = false;

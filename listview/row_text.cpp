@@ -92,27 +92,28 @@ void RowBuilder::appendFitted(QString& row, const char* bytes, int length, int c
     row += QLatin1String("...");
 }
 
-std::string_view RowBuilder::fieldText(db::Data4* data, int position, bool& startsBlank) const {
+std::string_view RowBuilder::fieldText(db::Data4* data, const char* record, int position,
+                                       bool& startsBlank) const {
     db::Field4* f = db::D4FIELD_J(data, position);
     if (!f) {
         startsBlank = true;
         return {};
     }
     const int length = db::F4LEN(f);
-    const char* bytes = record_.data() + (db::F4PTR(f) - db::D4RECORD(data));
+    const char* bytes = record + (db::F4PTR(f) - db::D4RECORD(data));
     startsBlank = length == 0 || bytes[0] == ' ';
     return {bytes, static_cast<size_t>(std::min(ShownLength(bytes, length), 120))};
 }
 
-std::string_view RowBuilder::columnText(db::Data4* data, int choice) const {
+std::string_view RowBuilder::columnText(db::Data4* data, const char* record, int choice) const {
     bool lastStartsBlank = false;
-    const std::string_view text = fieldText(data, choice + 1, lastStartsBlank);
+    const std::string_view text = fieldText(data, record, choice + 1, lastStartsBlank);
     if (choice != 0)
         return text;
     // The name column: "Last, First", or whichever of the two is there. No comma when the
     // stored last or first name starts with a blank (an empty first name is all blanks).
     bool firstStartsBlank = false;
-    const std::string_view first = fieldText(data, kFnamePosition, firstStartsBlank);
+    const std::string_view first = fieldText(data, record, kFnamePosition, firstStartsBlank);
     char* name = name_.data();
     size_t n = text.size();
     std::memcpy(name, text.data(), n);
@@ -126,18 +127,23 @@ std::string_view RowBuilder::columnText(db::Data4* data, int choice) const {
 
 void RowBuilder::buildInto(QString& row, db::Data4* data, const ColumnConfig& columns,
                            long recno) const {
-    // The record is copied with room behind it, so its fields can be read sixteen bytes at
-    // a time. Then the columns' texts, so the row is sized once: memo mark, each column with
-    // "..." and a tab, the second tab, the digits, and the room the conversion writes past
-    // its end. Columns that show the name share one composed name; they hold the same text.
     const size_t width = db::D4RECORD_WIDTH(data);
     if (record_.size() < width + kRowBytesSlack)
         record_.resize(width + kRowBytesSlack);
     std::memcpy(record_.data(), db::D4RECORD(data), width);
+    buildFrom(row, data, record_.data(), columns, recno);
+}
+
+void RowBuilder::buildFrom(QString& row, db::Data4* data, const char* record,
+                           const ColumnConfig& columns, long recno) const {
+    // The fields are read from the copy of the record, sixteen bytes at a time. The
+    // columns' texts first, so the row is sized once: memo mark, each column with "..." and
+    // a tab, the second tab, the digits, and the room the conversion writes past its end.
+    // Columns that show the name share one composed name; they hold the same text.
     std::array<std::string_view, kColumns> texts;
     qsizetype room = 2 + 1 + 24 + kRowBytesSlack;
     for (int k = 0; k < kColumns; ++k) {
-        texts[static_cast<size_t>(k)] = columnText(data, columns.choices[k]);
+        texts[static_cast<size_t>(k)] = columnText(data, record, columns.choices[k]);
         room += static_cast<qsizetype>(texts[static_cast<size_t>(k)].size()) + 4;
     }
     row.resize(room);  // keeps the room the string has: no allocation once it held a row

@@ -58,6 +58,11 @@ class RowBuilder {
     /// has held a row at least as long.
     void buildInto(QString& row, db::Data4* data, const ColumnConfig& columns, long recno) const;
 
+    /// buildInto() from `record`, a copy of the current record buffer of `data` with
+    /// kRowBytesSlack bytes of room behind it.
+    void buildFrom(QString& row, db::Data4* data, const char* record, const ColumnConfig& columns,
+                   long recno) const;
+
   private:
     /// Advance of `bytes` in 1/64 pixel.
     int advance(const char* bytes, int length) const;
@@ -67,17 +72,18 @@ class RowBuilder {
     /// The text of field `position` in the copy of the record: up to a NUL, without
     /// trailing blanks, at most 120 bytes; `startsBlank` when the stored field starts with
     /// a blank or is empty.
-    std::string_view fieldText(db::Data4* data, int position, bool& startsBlank) const;
+    std::string_view fieldText(db::Data4* data, const char* record, int position,
+                               bool& startsBlank) const;
     /// The text of column choice `choice` (0..12); choice 0 adds the first name ("Smith,
     /// John"), composed in name_.
-    std::string_view columnText(db::Data4* data, int choice) const;
+    std::string_view columnText(db::Data4* data, const char* record, int choice) const;
     static int pixels(int advance) { return (advance + 32) >> 6; }
 
     std::array<int, 256> widths_{};  // advance of each byte in 1/64 pixel
     int widest_ = 0;                 // the largest of widths_
     int margin_ = 0;                 // width of "....." in pixels
-    // The record being built from, and the composed name, each with room behind it (the
-    // conversion reads sixteen bytes at a time). Scratch space of build().
+    // The record buildInto builds from, and the composed name, each with room behind it
+    // (the conversion reads sixteen bytes at a time). Scratch space of the builds.
     mutable std::vector<char> record_;
     mutable std::array<char, 2 * 120 + 2 + kRowBytesSlack> name_{};
 };

@@ -76,12 +76,24 @@ size_t ListFixture::indexOf(const std::vector<long>& order, long recno) {
     return static_cast<size_t>(std::find(order.begin(), order.end(), recno) - order.begin());
 }
 
-void ListFixture::deleteByOtherProcess(long recno) {
+namespace {
+
+void RunHelper(const QString& mode, const std::string& path, long recno) {
     QProcess p;
     p.start(QString::fromStdString(testenv::buildPath("listview_record_helper").string()),
-            {QStringLiteral("delete"), QString::fromStdString(path_), QString::number(recno)});
+            {mode, QString::fromStdString(path), QString::number(recno)});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+}  // namespace
+
+void ListFixture::deleteByOtherProcess(long recno) {
+    RunHelper(QStringLiteral("delete"), path_, recno);
+}
+
+void ListFixture::changeByOtherProcess(long recno) {
+    RunHelper(QStringLiteral("change"), path_, recno);
 }
 
 void ListFixture::appendByOtherProcess(const std::string& last) {

@@ -42,6 +42,8 @@ class ListFixture : public ::testing::Test {
 
     /// Runs the second-user helper process (mode "delete" waits for it to finish).
     void deleteByOtherProcess(long recno);
+    /// Runs the helper setting the company of `recno` to "Changed Elsewhere Ltd" (waits).
+    void changeByOtherProcess(long recno);
     /// Runs the helper appending a contact with last name `last` (waits for it).
     void appendByOtherProcess(const std::string& last);
     /// Starts the helper holding the lock of `recno`; it keeps it until released.

@@ -3,6 +3,8 @@
 //   listview_record_helper hold PATH RECNO     locks the record, prints "locked", and keeps
 //                                              the lock until its standard input closes
 //   listview_record_helper append PATH LNAME   appends a contact with that last name
+//   listview_record_helper change PATH RECNO   sets the record's company to "Changed
+//                                              Elsewhere Ltd" and exits
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +39,11 @@ int main(int argc, char** argv) {
     }
     if (db::D4GO(d, recno) != 0 || db::D4LOCK(d, recno) != 0)
         return 1;
-    if (mode == "delete") {
-        db::D4DELETE(d);
+    if (mode == "delete" || mode == "change") {
+        if (mode == "delete")
+            db::D4DELETE(d);
+        else
+            db::F4ASSIGN(db::D4FIELD(d, "COMPANY"), "Changed Elsewhere Ltd");
         if (db::D4FLUSH(d) != 0)
             return 1;
         db::D4UNLOCK(d);
