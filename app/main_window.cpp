@@ -122,8 +122,8 @@ MainWindow::MainWindow(App& app) : app_(app) {
     client_ = new ClientArea(this);
     setCentralWidget(client_);
     app_.mainWindow = this;
-    app_.mainCommand = [this](int command, long lParam) { WNDPROC(command, lParam); };
-    app_.dialBoxOpen = [this] { return !dialBox_.isNull(); };
+    connect(&app_.mainWindowLink, &MainWindowLink::commandRequested, &connections_,
+            [this](int command, long lParam) { WNDPROC(command, lParam); });
 
     menus_ = new MenuBar(
         menuBar(), this, [this](int id) { WNDPROC(id, 0); }, [this] { onMenuF1(); });
@@ -148,12 +148,8 @@ MainWindow::MainWindow(App& app) : app_(app) {
 
 MainWindow::~MainWindow() {
     destroyWindow();
-    // Nothing may reach this window through the application object any more.
-    if (app_.mainWindow == this) {
+    if (app_.mainWindow == this)
         app_.mainWindow = nullptr;
-        app_.mainCommand = nullptr;
-        app_.dialBoxOpen = nullptr;
-    }
     if (app_.contactHooks == contactHooks_.get())
         app_.contactHooks = nullptr;
 }
@@ -219,7 +215,7 @@ void MainWindow::registerBuiltInCommands() {
         // The entries follow at once when the top bar gains or loses a command (their keys
         // live on the menu items, so waiting for the menu to open would leave them dead).
         if (children_.watchTopBarServes)
-            children_.watchTopBarServes([this](int) { refreshMenuStates(); });
+            children_.watchTopBarServes(&connections_, [this](int) { refreshMenuStates(); });
     }
 
     // Every menu item starts greyed unless something serves it.
@@ -236,6 +232,10 @@ void MainWindow::setCommandHandler(int command, Handler handler) {
 void MainWindow::setTopBarCommand(int button, int command) {
     if (children_.setTopBarAction)
         children_.setTopBarAction(button, [this, command] { WNDPROC(command, 0); });
+}
+
+QWidget* MainWindow::dialBox() const {
+    return qobject_cast<QWidget*>(app_.mainWindowLink.dialBox());
 }
 
 bool MainWindow::hasCommandHandler(int command) const {
@@ -293,12 +293,13 @@ void MainWindow::dial(long lParam) {
         topBar(cmd::TopBarEdit);
         return;
     }
-    if (dialBox_)
+    if (dialBox())
         return;
     app_.ui().setCursor(ui::Cursor::Wait);
-    dialBox_ = dialBoxFactory_ ? dialBoxFactory_(this) : nullptr;
+    QWidget* box = dialBoxFactory_ ? dialBoxFactory_(this) : nullptr;
+    app_.mainWindowLink.setDialBox(box);
     app_.ui().setCursor(ui::Cursor::Arrow);
-    if (!dialBox_)
+    if (!box)
         focusList();
 }
 
@@ -474,12 +475,12 @@ void MainWindow::activationChanged(bool active) {
         children_.heading->update();
     if (children_.clockUpdate)
         children_.clockUpdate();
-    if (active && !dialBox_)
+    if (active && !dialBox())
         focusList();
 }
 
 void MainWindow::focusList() {
-    if (children_.list && !dialBox_)
+    if (children_.list && !dialBox())
         children_.list->setFocus();
 }
 

@@ -5,7 +5,6 @@
 // data and releases what the program holds.
 
 #include <QMainWindow>
-#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,7 +62,7 @@ class MainWindow : public QMainWindow, public CommandRegistry {
     void setDialBoxFactory(DialBoxFactory factory) override {
         dialBoxFactory_ = std::move(factory);
     }
-    QWidget* dialBox() const override { return dialBox_; }
+    QWidget* dialBox() const override;
     /// Called by ReleaseResources at shutdown (the serial port closes itself here).
     void addReleaseHandler(std::function<void()> handler) override;
 
@@ -129,9 +128,12 @@ class MainWindow : public QMainWindow, public CommandRegistry {
     std::map<int, std::unique_ptr<QTimer>> timers_;
     std::vector<std::function<void()>> releaseHandlers_;
     DialBoxFactory dialBoxFactory_;
-    QPointer<QWidget> dialBox_;
     bool helpMode_ = false;
     bool destroyed_ = false;
+    // The receiving end of this window's connections to other objects' signals (the
+    // application's link, the top bar). Destroyed first among the members, before Qt deletes
+    // the children, so a child that still signals while it goes reaches nothing.
+    QObject connections_;
 };
 
 /// The out-of-memory stop: string 38 with caption "Telvora ERROR 102", then the program

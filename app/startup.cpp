@@ -196,18 +196,19 @@ int RunProgram(QApplication& qapp, MainChildrenFactory createChildren) {
             window->showNormal();
         window->raise();
         window->activateWindow();
-        if (opening || !app.manualDialWith || QApplication::activeModalWidget() ||
-            (app.dialBoxOpen && app.dialBoxOpen()))
+        if (opening || !app.mainWindowLink.servesManualDial() ||
+            QApplication::activeModalWidget() || app.mainWindowLink.dialBoxOpen())
             return false;
         opening = true;
         QTimer::singleShot(0, window, [&app, &opening, number] {
             opening = false;
-            app.manualDialWith(number);
+            app.mainWindowLink.requestManualDial(number);
         });
         return true;
     });
-    if (dialNumber && app.manualDialWith)
-        QTimer::singleShot(0, window, [&app, n = *dialNumber] { app.manualDialWith(n); });
+    if (dialNumber)
+        QTimer::singleShot(0, window,
+                           [&app, n = *dialNumber] { app.mainWindowLink.requestManualDial(n); });
 
     const int code = qapp.exec();
     main.reset();

@@ -6,7 +6,7 @@ namespace tv {
 
 void CallLogCommands::viewLog(QWidget* owner) {
     App& app = App::current();
-    if (app.dialBoxOpen && app.dialBoxOpen())
+    if (app.mainWindowLink.dialBoxOpen())
         return;
     LogDialog dialog(owner, query, print);
     dialog.start();

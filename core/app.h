@@ -7,12 +7,12 @@
 // short comment naming what it holds (e.g. `ContactFile contactFile;`).
 
 #include <QString>
-#include <functional>
 
 #include "core/contact_file.h"
 #include "core/contact_hooks.h"
 #include "core/contact_record.h"
 #include "core/main_children.h"
+#include "core/main_window_link.h"
 #include "core/printer_choice.h"
 #include "core/read_only_ui.h"
 #include "core/settings.h"
@@ -60,12 +60,9 @@ class App {
     /// Builds the main window's children (the list view's CreateMainChildren).
     MainChildrenFactory createMainChildren;
 
-    /// Sends a command to the main window (its WNDPROC); set while the main window exists.
-    std::function<void(int command, long lParam)> mainCommand;
-    /// Whether a dial box exists; set while the main window exists.
-    std::function<bool()> dialBoxOpen;
-    /// Opens manual dialing with a number in its box (a tel: link); set by dialing.
-    std::function<void(const QString& number)> manualDialWith;
+    /// Commands to the main window, manual dialing with a number, the open dial box: what
+    /// any part asks of the windows without holding them (core/main_window_link.h).
+    MainWindowLink mainWindowLink;
 
     // ---- state owned by other subsystems is added below ----
 

@@ -9,6 +9,7 @@
 
 class QWidget;
 class QIcon;
+class QObject;
 
 namespace tv {
 
@@ -53,8 +54,10 @@ struct MainChildren {
     // Gives top bar button `button` (101..112) the action it runs when clicked.
     std::function<void(int button, std::function<void()> action)> setTopBarAction;
     std::function<bool(int)> topBarServes;  // whether a top bar command has its action now
-    // Installs what the children call when a top bar command gains or loses its action.
-    std::function<void(std::function<void(int topBarCommand)>)> watchTopBarServes;
+    // Calls `changed` whenever a top bar command gains or loses its action, until `receiver`
+    // or the top bar goes (a Qt connection with `receiver` as its context).
+    std::function<void(QObject* receiver, std::function<void(int topBarCommand)> changed)>
+        watchTopBarServes;
     std::function<void()> clockUpdate;                // renew the clock texts and panels
     std::function<QIcon(bool withTime)> windowIcon;   // the minimised window's icon
     std::function<void()> repaintStatus;              // repaint the status panel 4013

@@ -164,10 +164,9 @@ void InstallDialing(CommandRegistry& r) {
             alive->manualDial();
     });
     r.setTopBarCommand(cmd::TopBarManualDial, cmd::ManualDial);
-    r.app().manualDialWith = [alive](const QString& number) {
-        if (alive)
-            alive->manualDial(number);
-    };
+    // A tel: link's number; the connection ends with the dialing object.
+    QObject::connect(&r.app().mainWindowLink, &MainWindowLink::manualDialRequested, d,
+                     [d](const QString& number) { d->manualDial(number); });
     r.setCommandHandler(cmd::ClipboardDialing, [alive](long) {
         if (alive)
             alive->clipboardDial();

@@ -33,6 +33,10 @@ bool AppListHost::fileReadOnly() {
     return app_.contactFile.readOnly;
 }
 
+bool AppListHost::dialBoxOpen() {
+    return app_.mainWindowLink.dialBoxOpen();
+}
+
 ui::Ui& AppListHost::ui() {
     return app_.ui();
 }

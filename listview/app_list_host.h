@@ -17,8 +17,6 @@ class AppListHost : public RecordListHost {
     /// `app` must outlive the host.
     explicit AppListHost(tv::App& app);
 
-    /// True while a call is in progress (set by the dialing windows; none: never).
-    std::function<bool()> dialBoxOpenCheck;
     /// Repaints the column heading (set once the heading exists).
     std::function<void()> headingRepaint;
     /// Owner of the list's message boxes (the list widget once it exists).
@@ -28,7 +26,8 @@ class AppListHost : public RecordListHost {
     ColumnConfig& columns() override;
     bool horizontalScrollOn() override;
     bool fileReadOnly() override;
-    bool dialBoxOpen() override { return dialBoxOpenCheck && dialBoxOpenCheck(); }
+    /// True while a call is in progress (a dial box is open).
+    bool dialBoxOpen() override;
     ui::Ui& ui() override;
     QWidget* boxOwner() override { return owner; }
     int LockRecord(long recno) override;

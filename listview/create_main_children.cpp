@@ -64,10 +64,8 @@ class MainChildrenState : public QObject {
 tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
     InstallAccessibility();
     auto* state = new MainChildrenState(app, mainWindow);  // owned by the main window
-    auto toMain = [&app](int command, long lParam) {
-        if (app.mainCommand)
-            app.mainCommand(command, lParam);
-    };
+    tv::MainWindowLink* link = &app.mainWindowLink;
+    auto toMain = [link](int command, long lParam) { link->requestCommand(command, lParam); };
 
     // In the order the main window expects: top bar, alphabet bar, list, heading, panels.
     auto* topBar = state->keep(new TopBar(app, state->search, state->list, mainWindow));
@@ -83,12 +81,24 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
 
     list->setBackground([&app] { return ListBackground(app.settings); });
     state->host.owner = list;
-    state->host.headingRepaint = [heading] { heading->repaint(); };
-    state->host.dialBoxOpenCheck = [&app] { return app.dialBoxOpen && app.dialBoxOpen(); };
+    // The logic (host, input) lives in the state and outlives the widgets it reaches, so
+    // what it calls on a widget is guarded: a widget that went first is simply not called.
+    QPointer<ColumnHeading> headingAlive(heading);
+    QPointer<TopBar> bar(topBar);
+    state->host.headingRepaint = [headingAlive] {
+        if (headingAlive)
+            headingAlive->repaint();
+    };
     state->input.dial = [toMain] { toMain(ctl::RecordList, 2); };
     state->input.recordInfo = [toMain] { toMain(cmd::RecordInfo, 0); };
-    state->input.addRecord = [topBar] { topBar->TOPBARWNDPROC(cmd::TopBarAdd); };
-    state->input.focusSpeedSearch = [topBar] { topBar->speedBox()->setFocus(); };
+    state->input.addRecord = [bar] {
+        if (bar)
+            bar->TOPBARWNDPROC(cmd::TopBarAdd);
+    };
+    state->input.focusSpeedSearch = [bar] {
+        if (bar)
+            bar->speedBox()->setFocus();
+    };
 
     ListInput* input = &state->input;
     const auto typeAhead = [input](QChar c) { input->TypeAhead(c); };
@@ -112,18 +122,26 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
     for (size_t i = 0; i < panes.size(); ++i)
         c.panels[i] = panes[i];
     c.listOps = &state->ops;
-    c.topBarCommand = [topBar](int id) { topBar->TOPBARWNDPROC(id); };
-    c.setTopBarAction = [topBar](int id, std::function<void()> action) {
-        topBar->setAction(id, std::move(action));
+    // The main window calls these for as long as it lives; without the top bar they do
+    // nothing (and serve nothing).
+    c.topBarCommand = [bar](int id) {
+        if (bar)
+            bar->TOPBARWNDPROC(id);
+    };
+    c.setTopBarAction = [bar](int id, std::function<void()> action) {
+        if (bar)
+            bar->setAction(id, std::move(action));
     };
     // A picture button is enabled exactly when its command has something to run (and, for
     // add, while the file is writable).
-    c.topBarServes = [topBar](int id) {
-        const PictureButton* b = topBar->button(id);
+    c.topBarServes = [bar](int id) {
+        const PictureButton* b = bar ? bar->button(id) : nullptr;
         return b && b->isEnabled();
     };
-    c.watchTopBarServes = [topBar](std::function<void(int)> changed) {
-        topBar->actionChanged = [changed = std::move(changed)](int id, bool) { changed(id); };
+    c.watchTopBarServes = [bar](QObject* receiver, std::function<void(int)> changed) {
+        if (bar)
+            QObject::connect(bar, &TopBar::actionChanged, receiver,
+                             [changed = std::move(changed)](int id, bool) { changed(id); });
     };
     c.clockUpdate = [strip] { strip->ClockUpdate(); };
     c.windowIcon = [strip](bool withTime) { return strip->windowIcon(withTime); };

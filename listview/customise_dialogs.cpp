@@ -83,7 +83,7 @@ ListViewDialog::ListViewDialog(tv::App& app, QWidget* owner) : FramedDialog(owne
 
 int ListViewDialog::exec() {
     // The columns stay as they are while a call runs.
-    if (app_.dialBoxOpen && app_.dialBoxOpen()) {
+    if (app_.mainWindowLink.dialBoxOpen()) {
         setResult(0);
         return 0;
     }

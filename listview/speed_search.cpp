@@ -100,8 +100,7 @@ bool SpeedSearch::fileInHistory(const QString& text) {
 }
 
 void SpeedSearch::notify() {
-    if (onBoxChanged)
-        onBoxChanged();
+    emit boxChanged();
 }
 
 }  // namespace listview

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <functional>
 
 namespace tv {
 struct ContactFile;
@@ -34,7 +33,8 @@ QString UpperAsciiLetters(const QString& s);
 /// DecodeAnsi); a character the code page lacks becomes '?', which no typed key holds.
 QByteArray EncodeAnsi(const QString& s);
 
-class SpeedSearch {
+class SpeedSearch : public QObject {
+    Q_OBJECT
   public:
     /// `file` and `ui` must outlive the object.
     SpeedSearch(tv::ContactFile& file, ui::Ui& ui);
@@ -66,7 +66,7 @@ class SpeedSearch {
 
     /// The text in the box (kept here so the logic runs without the widget).
     const QString& boxText() const { return boxText_; }
-    /// Sets the box's text and tells the box (`onBoxChanged`), cut to 39 characters.
+    /// Sets the box's text and tells the box (`boxChanged`), cut to 39 characters.
     void setBoxText(const QString& text);
     /// The user typed in the box: remember the text without telling the box back.
     void boxEdited(const QString& text) { boxText_ = text.left(kSearchTextMax); }
@@ -78,8 +78,9 @@ class SpeedSearch {
     /// begins with it (case ignored); drops the eleventh entry. True when it was filed.
     bool fileInHistory(const QString& text);
 
-    /// Called after the box text or the history changed from here (the widget refreshes).
-    std::function<void()> onBoxChanged;
+  signals:
+    /// The box text or the history changed from here (the box shows them again).
+    void boxChanged();
 
   private:
     void notify();

@@ -100,7 +100,7 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
         connect(c, &QCheckBox::clicked, this, [this, id = s.id] { TOPBARWNDPROC(id); });
         numberBoxes_[i] = c;
     }
-    search_.onBoxChanged = [this] { showSearchState(); };
+    connect(&search_, &SpeedSearch::boxChanged, this, &TopBar::showSearchState);
     // A read-only file greys Add and Delete. The registry outlives the bar, so the switch
     // checks that the bar still exists.
     QPointer<TopBar> self(this);
@@ -112,10 +112,6 @@ TopBar::TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* par
     showCaptions();
     showSearchState();
     updateButtonStates();
-}
-
-TopBar::~TopBar() {
-    search_.onBoxChanged = nullptr;
 }
 
 PictureButton* TopBar::button(int id) const {
@@ -132,8 +128,7 @@ QCheckBox* TopBar::numberBox(int id) const {
 void TopBar::setAction(int id, std::function<void()> action) {
     actions_[id] = std::move(action);
     updateButtonStates();
-    if (actionChanged)
-        actionChanged(id, serves(id));
+    emit actionChanged(id, serves(id));
 }
 
 bool TopBar::serves(int id) const {

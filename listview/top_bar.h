@@ -38,11 +38,10 @@ inline constexpr int kOtherNotice = 1;  // any other button notification
 inline constexpr int kSelEndOk = 9;     // CBN_SELENDOK: a search text was accepted
 
 class TopBar : public QWidget {
+    Q_OBJECT
   public:
     /// All references must outlive the bar.
     TopBar(tv::App& app, SpeedSearch& search, RecordList& list, QWidget* parent);
-    /// Stops the search state from telling a bar that is gone.
-    ~TopBar() override;
 
     /// The bar's command handling for its children: `id` 101-112, with the notification.
     /// Button commands act only on kClicked; after each the focus goes back to the list.
@@ -53,9 +52,6 @@ class TopBar : public QWidget {
     void setAction(int id, std::function<void()> action);
     /// Whether button `id` has a command now (delete and dial always have).
     bool serves(int id) const;
-    /// Told whenever setAction gives a button a command or takes it away (the main window
-    /// greys the menu entries that forward to a button without one).
-    std::function<void(int id, bool served)> actionChanged;
     /// Enables or greys the buttons that change the file (add, delete).
     void setWritable(bool writable);
 
@@ -87,6 +83,11 @@ class TopBar : public QWidget {
     PictureButton* button(int id) const;
     QComboBox* speedBox() const { return box_; }
     QCheckBox* numberBox(int id) const;
+
+  signals:
+    /// setAction gave button `id` a command or took it away (the main window greys the
+    /// menu entries that forward to a button without one).
+    void actionChanged(int id, bool served);
 
   protected:
     void paintEvent(QPaintEvent*) override;

@@ -315,11 +315,11 @@ TEST_F(MainWindowTest, TheDialCommandMakesOneDialBoxOrEditsWithoutAModem) {
     EXPECT_EQ(made, 0);
     w.WNDPROC(cmd::Dial, 2L << 16);  // list double-click
     EXPECT_EQ(made, 1);
-    EXPECT_TRUE(app_.dialBoxOpen());
+    EXPECT_TRUE(app_.mainWindowLink.dialBoxOpen());
     w.WNDPROC(cmd::Dial, 2);  // a second one while the box is open
     EXPECT_EQ(made, 1);
     delete w.dialBox();
-    EXPECT_FALSE(app_.dialBoxOpen());
+    EXPECT_FALSE(app_.mainWindowLink.dialBoxOpen());
     w.WNDPROC(cmd::Dial, 2);
     EXPECT_EQ(made, 2);
 
@@ -519,14 +519,37 @@ TEST_F(MainWindowTest, EveryMenuItemAndPopupHasAHelpTopic) {
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }
 
+namespace {
+
+// A child of the main window that asks the window for a command while Qt deletes it, as a
+// child window going down with the main window might.
+class AsksOnItsWayOut : public QWidget {
+  public:
+    AsksOnItsWayOut(App& app, QWidget* parent) : QWidget(parent), app_(app) {}
+    ~AsksOnItsWayOut() override { app_.mainWindowLink.requestCommand(cmd::HelpIndex); }
+
+  private:
+    App& app_;
+};
+
+}  // namespace
+
+// Requests through the application's link reach the window while it exists, and nothing
+// once it is going or gone: no call into a destroyed window (the sanitizer build checks),
+// no command run.
 TEST_F(MainWindowTest, NothingReachesAWindowThatIsGone) {
-    window();
-    EXPECT_TRUE(app_.mainCommand);
+    MainWindow& w = window();
+    new AsksOnItsWayOut(app_, w.client());
+    app_.mainWindowLink.requestCommand(cmd::HelpIndex);
+    ASSERT_EQ(ui_.helps.size(), 1u);
     EXPECT_NE(app_.contactHooks, nullptr);
-    window_.reset();
+
+    window_.reset();  // the child asks as it is deleted
+    app_.mainWindowLink.requestCommand(cmd::HelpIndex);
+    app_.mainWindowLink.requestCommand(cmd::Exit);
+    EXPECT_EQ(ui_.helps.size(), 1u);
     EXPECT_EQ(app_.mainWindow, nullptr);
-    EXPECT_FALSE(app_.mainCommand);
-    EXPECT_FALSE(app_.dialBoxOpen);
+    EXPECT_FALSE(app_.mainWindowLink.dialBoxOpen());
     EXPECT_EQ(app_.contactHooks, nullptr);
 }
 
@@ -556,7 +579,9 @@ TEST_F(MainWindowTest, EntriesASubsystemServesDoNotWaitForTheTopBar) {
     app_.createMainChildren = [&](App&, QWidget* parent) {
         MainChildren c = makeChildren(parent);
         c.topBarServes = [&](int id) { return served.count(id) != 0; };
-        c.watchTopBarServes = [&](std::function<void(int)> f) { servesChanged = std::move(f); };
+        c.watchTopBarServes = [&](QObject*, std::function<void(int)> f) {
+            servesChanged = std::move(f);
+        };
         return c;
     };
     MainWindow& w = window();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
 #include "calllog/call_log.h"
 #include "calllog/call_log_commands.h"
@@ -372,11 +373,11 @@ TEST_F(LogViewerTest, EveryControlHasAnAccessibleName) {
 TEST_F(LogViewerTest, ViewLogRunsTheViewerUnlessACallRuns) {
     LogAll(kCarry);
     tv::CallLogCommands commands;
-    bool dialing = true;
-    app.dialBoxOpen = [&] { return dialing; };
+    auto callBox = std::make_unique<QWidget>();
+    app.mainWindowLink.setDialBox(callBox.get());
     commands.viewLog(nullptr);  // ends at once: no dialog waits to be closed
     EXPECT_TRUE(ui.boxes.empty());
-    dialing = false;
+    callBox.reset();  // the call was saved: its box is gone
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<tv::LogDialog*>(w)) {
@@ -386,7 +387,6 @@ TEST_F(LogViewerTest, ViewLogRunsTheViewerUnlessACallRuns) {
             }
     });
     commands.viewLog(nullptr);
-    app.dialBoxOpen = nullptr;
 }
 
 // The query's Help button opens the log viewer's topic (which explains the query), as F1

@@ -604,7 +604,8 @@ TEST_F(ChromeListTest, TopBarShowsItsPicturesAndFrame) {
     EXPECT_FALSE(bar_->button(cmd::TopBarClipboardDial)->isEnabled());
     EXPECT_FALSE(showsPicture(img, {278, 26}, QStringLiteral("IDB_CLIP_OUT")));
     std::vector<std::pair<int, bool>> changes;
-    bar_->actionChanged = [&](int id, bool on) { changes.emplace_back(id, on); };
+    QObject::connect(bar_.get(), &TopBar::actionChanged,
+                     [&](int id, bool on) { changes.emplace_back(id, on); });
     EXPECT_FALSE(bar_->serves(cmd::TopBarAdd));
     EXPECT_TRUE(bar_->serves(cmd::TopBarDelete));
     bar_->setAction(cmd::TopBarAdd, [] {});

@@ -109,7 +109,8 @@ TEST_F(CustomiseTest, ListViewSavesTheChosenColumnsAndDefaultRestoresThem) {
     EXPECT_EQ(ui_.helps[0].context, kListViewHelpContext);
 
     // While a call runs the dialog ends at once.
-    app_->dialBoxOpen = [] { return true; };
+    QWidget callBox;
+    app_->mainWindowLink.setDialBox(&callBox);
     ListViewDialog busy(*app_, nullptr);
     EXPECT_EQ(busy.exec(), 0);
 }

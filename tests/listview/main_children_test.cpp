@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/command_ids.h"
 #include "core/settings.h"
 #include "listview/alphabet_bar.h"
 #include "listview/create_main_children.h"
@@ -37,9 +38,8 @@ class MainChildrenTest : public ::testing::Test {
         ASSERT_NE(f.data(), nullptr);
         f.sortTagHandle = db::D4TAG(f.data(), "NAME_T");
         db::D4TAG_SELECT(f.data(), f.sortTagHandle);
-        app_->mainCommand = [this](int command, long lParam) {
-            sent_.emplace_back(command, lParam);
-        };
+        QObject::connect(&app_->mainWindowLink, &tv::MainWindowLink::commandRequested,
+                         [this](int command, long lParam) { sent_.emplace_back(command, lParam); });
 
         main_ = std::make_unique<QWidget>();
         main_->resize(800, 600);
@@ -129,14 +129,51 @@ TEST_F(MainChildrenTest, TheTopBarServesACommandOnceItHasItsAction) {
 }
 
 TEST_F(MainChildrenTest, NoDeleteWhileADialBoxIsOpen) {
-    app_->dialBoxOpen = [] { return true; };
+    auto* box = new QWidget(main_.get(), Qt::Window);
+    app_->mainWindowLink.setDialBox(box);
     children_.listOps->selectRow(1);
     children_.listOps->DeleteSelectedRecord();
     EXPECT_TRUE(ui_.boxes.empty());
-    app_->dialBoxOpen = nullptr;
+    delete box;  // Save / Exit: the box goes
     children_.listOps->DeleteSelectedRecord();
     ASSERT_EQ(ui_.boxes.size(), 1u);  // the confirmation now
 }
 
 }  // namespace
+
+// The top bar may go before the main window and the list that call it: the calls then do
+// nothing (no call into a deleted bar; the sanitizer build checks) and serve nothing.
+TEST_F(MainChildrenTest, NothingReachesATopBarThatIsGone) {
+    int changes = 0;
+    QObject watcher;
+    children_.watchTopBarServes(&watcher, [&](int) { ++changes; });
+    children_.setTopBarAction(cmd::TopBarAdd, [] {});
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(children_.topBarServes(cmd::TopBarAdd));
+
+    delete children_.topBar;
+    children_.topBarCommand(cmd::TopBarAdd);
+    children_.setTopBarAction(cmd::TopBarAdd, [] { ADD_FAILURE() << "ran without its bar"; });
+    EXPECT_FALSE(children_.topBarServes(cmd::TopBarAdd));
+    children_.watchTopBarServes(&watcher, [&](int) { ++changes; });
+    children_.list->setFocus();
+    QTest::keyClick(children_.list, Qt::Key_Insert);  // the list asks the bar to add
+    QTest::keyClick(children_.list, Qt::Key_Tab);     // and for the speed search box
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_TRUE(sent_.empty());
+}
+
+// Whoever watches the top bar may go first: the bar's later changes reach nobody.
+TEST_F(MainChildrenTest, ATopBarWatcherThatIsGoneIsNotTold) {
+    int changes = 0;
+    auto watcher = std::make_unique<QObject>();
+    children_.watchTopBarServes(watcher.get(), [&](int) { ++changes; });
+    watcher.reset();
+    auto* bar = static_cast<listview::TopBar*>(children_.topBar);
+    bar->setAction(cmd::TopBarSearch, [] {});
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(children_.topBarServes(cmd::TopBarSearch));
+}
+
 }  // namespace listtest

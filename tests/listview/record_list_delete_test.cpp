@@ -99,7 +99,8 @@ TEST_F(DeleteTest, WithoutSelectionTheCommandSaysSoAndTheKeyDoesNothing) {
 }
 
 TEST_F(DeleteTest, NothingHappensWhileACallIsInProgress) {
-    host_->dialBoxOpenCheck = [] { return true; };
+    QWidget callBox;
+    app_->mainWindowLink.setDialBox(&callBox);
     list_->selectRow(1);
     list_->DeleteSelectedRecord();
     EXPECT_TRUE(ui_.boxes.empty());

@@ -15,7 +15,7 @@ TEST(SpeedSearchHistory, KeepsTenDistinctBurstsOfTwoOrMoreCharacters) {
     testenv::ScriptedUi ui;
     SpeedSearch search(file, ui);
     int notified = 0;
-    search.onBoxChanged = [&] { ++notified; };
+    QObject::connect(&search, &SpeedSearch::boxChanged, [&] { ++notified; });
     const auto burst = [&](const char* text) {
         search.restartTimer();
         search.boxEdited(QString::fromLatin1(text));
