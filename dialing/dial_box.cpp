@@ -128,6 +128,7 @@ DialBox::DialBox(DialSession& session, QWidget* mainWindow)
             c.setPosition(std::min(c.position(), kCallNoteMax));
             callNote_->setTextCursor(c);
         }
+        session_.setCallNote(callNote_->toPlainText());
     });
     label(this, QStringLiteral("Attached Note"), {26, 332, 124, 16}, Qt::AlignLeft,
           "Attached note label");
@@ -146,15 +147,9 @@ DialBox::DialBox(DialSession& session, QWidget* mainWindow)
     if (mainWindow)
         move(mainWindow->frameGeometry().topLeft() + QPoint(10, 50));
 
-    QPointer<QPlainTextEdit> note(callNote_);
-    session_.callNote = [note] { return note ? note->toPlainText() : QString(); };
     connect(&session_, &DialSession::boxChanged, this, &DialBox::showState);
     connect(&session_, &DialSession::boxClosed, this, [this] { close(); });
     showState(kSaveExitButton);
-}
-
-DialBox::~DialBox() {
-    session_.callNote = nullptr;
 }
 
 QPushButton* DialBox::button(int id) const {

@@ -30,7 +30,6 @@ class DialBox : public QWidget {
     /// A box for the call `session` has just started, owned by `mainWindow` (placed below
     /// its top-left corner). `session` must outlive the box.
     DialBox(DialSession& session, QWidget* mainWindow);
-    ~DialBox() override;
 
     /// The box's commands: 0 Pick up, 1 Save / Exit, 2 Stop Timer, 3 Notes. Buttons, keys
     /// and tests all come through here (the sequence ends a call through the session).

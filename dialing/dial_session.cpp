@@ -231,7 +231,7 @@ tv::CallEntry DialSession::entryOfCall() const {
     e.recno = plan_.recno;
     e.number = bytes(plan_.number);
     e.connectTime = bytes(connectTimeText_);
-    e.note = bytes(callNote ? callNote() : QString());
+    e.note = bytes(box_.callNote);
     tv::StampCallEnd(e);
     return e;
 }

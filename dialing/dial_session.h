@@ -69,6 +69,7 @@ struct DialBoxState {
     QString clock;    // control 106
     QString callerText;
     QString attachedNote;
+    QString callNote;  // the note typed for this call (the box's edit), logged at Save / Exit
     bool pickUpEnabled = false;
     bool pickUpDefault = false;  // else Save / Exit is the default button
     bool stopTimerEnabled = false;
@@ -127,11 +128,16 @@ class DialSession : public QObject {
     int attemptNo() const { return attemptNo_; }
     int hangUpRetries() const { return hangUpRetries_; }
     const QString& connectTimeText() const { return connectTimeText_; }
+    /// The box's edit changed: `text` is the call's note now (kept while the box is open;
+    /// the next call starts without one). The box hands it over, so Save / Exit logs it
+    /// even when the box is gone by then.
+    void setCallNote(const QString& text) {
+        if (box_.open)
+            box_.callNote = text;
+    }
 
     /// The owner of the session's message boxes (the main window).
     QWidget* owner = nullptr;
-    /// The note typed for the call (the box's edit); read at Save / Exit.
-    std::function<QString()> callNote;
     /// Shows the modem's answer in the status panel.
     std::function<void(const QString&)> showModemResponse;
     /// Flashes the main window (the pick-up alert).

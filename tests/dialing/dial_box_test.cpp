@@ -155,6 +155,27 @@ TEST_F(DialBoxTest, TabGoesRoundTheEnabledControls) {
     EXPECT_TRUE(box->callNote()->toPlainText().isEmpty());  // Tab is no character
 }
 
+// The box may go before the session ends the call (the program closing with a call open):
+// Save / Exit then still logs the note typed, and reaches no box.
+TEST_F(DialBoxTest, TheNoteIsLoggedWhenTheBoxIsGoneFirst) {
+    openBox();
+    box->DIALBOXWNDPROC(kNotesButton);
+    QTest::keyClicks(box->callNote(), S("Left a message"));
+    delete box.data();
+    session->saveExit();
+    auto logged = LoggedCalls();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(Field(logged[0], "CALL_MEMO"), S("Left a message"));
+
+    // The session's next call starts without a note.
+    session->start(call());
+    box = new DialBox(*session, nullptr);
+    box->DIALBOXWNDPROC(kSaveExitButton);
+    logged = LoggedCalls();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(Field(logged[1], "CALL_MEMO"), QString());
+}
+
 TEST_F(DialBoxTest, TheNoteHoldsAtMost2048Characters) {
     openBox();
     box->DIALBOXWNDPROC(kNotesButton);

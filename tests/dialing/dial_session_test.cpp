@@ -120,6 +120,7 @@ TEST_F(SessionTest, BusyWithoutRedialLogsAndClosesTheBox) {
     int closed = 0;
     QObject::connect(session.get(), &DialSession::boxClosed, [&] { ++closed; });
     dialThrough(S("555"));
+    session->setCallNote(S("call note"));  // typed in the box while it dials
     pollWhenReplied();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(session->box().open);

@@ -45,7 +45,6 @@ void SessionTest::startModem(const QStringList& args, const QString& init) {
     settings.Port = modem->device();
     settings.ModemInit = init;
     session = std::make_unique<dialing::DialSession>(settings, ui);
-    session->callNote = [] { return QStringLiteral("call note"); };
     session->showModemResponse = [this](const QString& t) { responses << t; };
     session->flashMainWindow = [this] { ++flashes; };
 }
