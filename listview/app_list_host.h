@@ -2,6 +2,8 @@
 // The record list's host in the running program: the application object's contact file,
 // its column configuration and settings, and the record store operations.
 
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 #include "listview/record_list_host.h"
@@ -19,8 +21,8 @@ class AppListHost : public RecordListHost {
 
     /// Repaints the column heading (set once the heading exists).
     std::function<void()> headingRepaint;
-    /// Owner of the list's message boxes (the list widget once it exists).
-    QWidget* owner = nullptr;
+    /// Owner of the list's message boxes (the list widget once it exists; none once it went).
+    QPointer<QWidget> owner;
 
     db::Data4* contactData() override;
     ColumnConfig& columns() override;

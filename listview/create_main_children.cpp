@@ -148,10 +148,15 @@ tv::MainChildren CreateMainChildren(tv::App& app, QWidget* mainWindow) {
     c.repaintStatus = [strip] { strip->repaintStatus(); };
     OptionsCommands* commands = state->commands.get();
     c.optionsCommand = [commands](int command) { return commands->run(command); };
-    c.collectViewState = [topBar](tv::FileViewState& s) { topBar->collectViewState(s); };
-    c.applyViewState = [topBar, heading](const tv::FileViewState& s) {
-        topBar->applyViewState(s);
-        heading->update();  // the columns come with the state
+    c.collectViewState = [bar](tv::FileViewState& s) {
+        if (bar)
+            bar->collectViewState(s);
+    };
+    c.applyViewState = [bar, headingAlive](const tv::FileViewState& s) {
+        if (bar)
+            bar->applyViewState(s);
+        if (headingAlive)
+            headingAlive->update();  // the columns come with the state
     };
     return c;
 }

@@ -13,6 +13,7 @@
 
 #include "core/app.h"
 #include "core/command_ids.h"
+#include "core/file_state.h"
 #include "core/settings.h"
 #include "listview/alphabet_bar.h"
 #include "listview/create_main_children.h"
@@ -156,6 +157,11 @@ TEST_F(MainChildrenTest, NothingReachesATopBarThatIsGone) {
     children_.setTopBarAction(cmd::TopBarAdd, [] { ADD_FAILURE() << "ran without its bar"; });
     EXPECT_FALSE(children_.topBarServes(cmd::TopBarAdd));
     children_.watchTopBarServes(&watcher, [&](int) { ++changes; });
+    tv::FileViewState view;
+    view.history = {"kept"};
+    children_.collectViewState(view);  // the bar held the history: it stays as it was
+    EXPECT_EQ(view.history, std::vector<std::string>{"kept"});
+    children_.applyViewState(view);
     children_.list->setFocus();
     QTest::keyClick(children_.list, Qt::Key_Insert);  // the list asks the bar to add
     QTest::keyClick(children_.list, Qt::Key_Tab);     // and for the speed search box
