@@ -543,11 +543,15 @@ TEST_F(MainWindowTest, NothingReachesAWindowThatIsGone) {
     app_.mainWindowLink.requestCommand(cmd::HelpIndex);
     ASSERT_EQ(ui_.helps.size(), 1u);
     EXPECT_NE(app_.contactHooks, nullptr);
+    EXPECT_TRUE(app_.mainWindowLink.servesManualDial());  // dialing is installed
 
     window_.reset();  // the child asks as it is deleted
     app_.mainWindowLink.requestCommand(cmd::HelpIndex);
     app_.mainWindowLink.requestCommand(cmd::Exit);
+    EXPECT_FALSE(app_.mainWindowLink.servesManualDial());  // dialing went with the window
+    app_.mainWindowLink.requestManualDial(S("555"));
     EXPECT_EQ(ui_.helps.size(), 1u);
+    EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ(app_.mainWindow, nullptr);
     EXPECT_FALSE(app_.mainWindowLink.dialBoxOpen());
     EXPECT_EQ(app_.contactHooks, nullptr);
