@@ -9,6 +9,7 @@
 
 #include "calllog/log_controls.h"
 #include "core/app.h"
+#include "listview/dialog_buttons.h"
 #include "resources/strings.h"
 
 namespace tv {
@@ -79,14 +80,10 @@ LogDateDialog::LogDateDialog(QWidget* owner, const LogQuery& kept, const std::st
     layout->addWidget(name_);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* ok =
-        button(this, QStringLiteral("&OK"), QStringLiteral("OK"), logctl::DateOk, press);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(button(this, QStringLiteral("Cancel"), QStringLiteral("Cancel"),
-                              logctl::DateCancel, press));
-    buttons->addWidget(
-        button(this, QStringLiteral("&Help"), QStringLiteral("Help"), logctl::DateHelp, press));
+    listview::AddDialogButtons(
+        buttons, this,
+        {{logctl::DateOk, "&OK"}, {logctl::DateCancel, "Cancel"}, {logctl::DateHelp, "&Help"}},
+        logctl::DateOk, press);
     layout->addLayout(buttons);
     showDates();
 }

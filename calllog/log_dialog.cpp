@@ -12,6 +12,7 @@
 #include "calllog/log_controls.h"
 #include "calllog/log_date_dialog.h"
 #include "core/app.h"
+#include "listview/dialog_buttons.h"
 #include "platform/ui.h"
 
 namespace tv {
@@ -82,30 +83,17 @@ LogDialog::LogDialog(QWidget* owner, LogQuery& kept, LogPrintHandler print, std:
     layout->addLayout(boxes, 2);
 
     auto* buttons = new QHBoxLayout;
-    struct Button {
-        const char* text;
-        const char* name;
-        int id;
-    };
-    const Button table[] = {{"&OK", "OK", logctl::Ok},
-                            {"&View", "View", logctl::View},
-                            {"Delete", "Delete", logctl::Delete},
-                            {"Fl&ush", "Flush", logctl::Flush},
-                            {"&Print", "Print", logctl::Print},
-                            {"&Help", "Help", logctl::Help}};
-    for (const Button& b : table) {
-        auto* w = new QPushButton(QString::fromLatin1(b.text), this);
-        w->setProperty("controlId", b.id);
-        w->setAccessibleName(QString::fromLatin1(b.name));
-        w->setAutoDefault(false);
-        if (b.id == logctl::Ok)
-            w->setDefault(true);
-        if (b.id == logctl::Print)
-            w->setEnabled(bool(print_));
-        const int id = b.id;
-        connect(w, &QPushButton::clicked, this, [this, id] { LOGMSGPROC(id); });
-        buttons->addWidget(w);
-    }
+    for (QPushButton* b :
+         listview::AddDialogButtons(buttons, this,
+                                    {{logctl::Ok, "&OK"},
+                                     {logctl::View, "&View"},
+                                     {logctl::Delete, "Delete"},
+                                     {logctl::Flush, "Fl&ush"},
+                                     {logctl::Print, "&Print"},
+                                     {logctl::Help, "&Help"}},
+                                    logctl::Ok, [this](int id) { LOGMSGPROC(id); }))
+        if (b->property("controlId").toInt() == logctl::Print)
+            b->setEnabled(bool(print_));
     layout->addLayout(buttons);
 
     const QFontMetrics fm(font());

@@ -11,6 +11,7 @@
 
 #include "dialing/dialog_parts.h"
 #include "dialing/port_name.h"
+#include "listview/dialog_buttons.h"
 #include "platform/ui.h"
 #include "resources/strings.h"
 
@@ -71,21 +72,9 @@ ManualDialDialog::ManualDialDialog(ManualDial& state, const tv::AppSettings& s, 
     layout->addWidget(affixes);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](const char* text, const char* name) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setAccessibleName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    QPushButton* dialButton = button("&Dial", "Dial");
-    dialButton->setDefault(true);
-    connect(dialButton, &QPushButton::clicked, this, [this] { command(1); });
-    QPushButton* clearButton = button("&Clear", "Clear");
-    clearButton->setAutoDefault(false);
-    connect(clearButton, &QPushButton::clicked, this, [this] { command(kManualClear); });
-    QPushButton* cancel = button("Cancel", "Cancel");
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    listview::AddDialogButtons(
+        buttons, this, {{ui::IDOK, "&Dial"}, {kManualClear, "&Clear"}, {ui::IDCANCEL, "Cancel"}},
+        ui::IDOK, [this](int id) { command(id); });
     layout->addLayout(buttons);
     box_->setFocus();
 }
@@ -121,8 +110,10 @@ void ManualDialDialog::command(int id) {
             affixes_[static_cast<std::size_t>(i)]->setChecked(
                 state_.remembered()[static_cast<std::size_t>(i)]);
         box_->setFocus();
-    } else if (id == 1) {
+    } else if (id == ui::IDOK) {
         dial();
+    } else if (id == ui::IDCANCEL) {
+        reject();
     }
 }
 

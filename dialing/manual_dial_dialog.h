@@ -30,7 +30,8 @@ class ManualDialDialog : public listview::FramedDialog {
     ManualDialDialog(ManualDial& state, const tv::AppSettings& s, ui::Ui& theUi, QWidget* owner);
 
     /// MANUALMSGPROC's commands: keypad keys 102-113, radio buttons 118-122, Clear 114,
-    /// Dial 1. Dial ends the dialog with 1 when there is a number to dial.
+    /// Dial 1, Cancel 2. Dial ends the dialog with 1 when there is a number to dial; Cancel
+    /// ends it with 0.
     void command(int id);
     QComboBox* numberBox() const { return box_; }
     /// Puts `number` in the number box, as if typed (a number handed over by a tel: link).

@@ -1,10 +1,13 @@
 #include "dialing/no_number_dialog.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "listview/dialog_buttons.h"
+#include "platform/ui.h"
 
 namespace dialing {
 namespace {
@@ -49,16 +52,18 @@ NoNumberDialog::NoNumberDialog(const tv::ContactRecord& rec, const tv::AppSettin
         layout->addWidget(b);
         boxes_[i] = b;
     }
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok_->setAccessibleName(QStringLiteral("OK"));
+    auto* buttons = new QHBoxLayout;
+    ok_ = listview::AddDialogButtons(buttons, this, {{ui::IDOK, "OK"}, {ui::IDCANCEL, "Cancel"}},
+                                     ui::IDOK,
+                                     [this](int id) {
+                                         if (id == ui::IDOK)
+                                             accept();
+                                         else
+                                             reject();
+                                     })
+              .front();
     ok_->setEnabled(false);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setAccessibleName(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
 }
 
 QCheckBox* NoNumberDialog::box(int id) const {

@@ -12,6 +12,7 @@
 
 #include "core/settings_keys.h"
 #include "dialing/dialog_parts.h"
+#include "listview/dialog_buttons.h"
 #include "platform/ui.h"
 #include "resources/strings.h"
 
@@ -75,20 +76,10 @@ RedialDialog::RedialDialog(tv::AppSettings& s, ui::Ui& theUi, QWidget* owner)
     layout->addWidget(g);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](const char* text, const char* name) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setAccessibleName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    QPushButton* saveButton = button("&Save", "Save");
-    saveButton->setDefault(true);
-    connect(saveButton, &QPushButton::clicked, this, [this] { command(1); });
-    connect(button("&Cancel", "Cancel"), &QPushButton::clicked, this, &QDialog::reject);
-    connect(button("&Help", "Help"), &QPushButton::clicked, this, [this] {
-        ui_.winHelp(QStringLiteral("TVPX.HLP"), ui::HelpCommand::Context, kRedialHelpContext);
-    });
+    listview::AddDialogButtons(
+        buttons, this,
+        {{ui::IDOK, "&Save"}, {ui::IDCANCEL, "&Cancel"}, {kRedialHelpButton, "&Help"}}, ui::IDOK,
+        [this](int id) { command(id); });
     layout->addLayout(buttons);
 }
 
@@ -111,8 +102,14 @@ void RedialDialog::command(int id) {
         case kRedialAttemptsDown:
             step(attempts_, s_.RedialAttempts, -1);
             break;
-        case 1:
+        case ui::IDOK:
             save();
+            break;
+        case ui::IDCANCEL:
+            reject();
+            break;
+        case kRedialHelpButton:
+            ui_.winHelp(QStringLiteral("TVPX.HLP"), ui::HelpCommand::Context, kRedialHelpContext);
             break;
         default:
             break;

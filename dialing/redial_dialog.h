@@ -26,13 +26,15 @@ inline constexpr int kRedialDelayDown = 109;
 inline constexpr int kRedialAttemptsEdit = 111;
 inline constexpr int kRedialAttemptsUp = 113;
 inline constexpr int kRedialAttemptsDown = 114;
+inline constexpr int kRedialHelpButton = 103;
 
 class RedialDialog : public listview::FramedDialog {
   public:
     /// `s` and `theUi` must outlive the dialog.
     RedialDialog(tv::AppSettings& s, ui::Ui& theUi, QWidget* owner);
 
-    /// REDIALMSGPROC's commands: the arrow buttons (108, 109, 113, 114), Save (1).
+    /// REDIALMSGPROC's commands: the arrow buttons (108, 109, 113, 114), Save (1), Cancel (2),
+    /// Help (103).
     void command(int id);
     QCheckBox* enableBox() const { return enable_; }
     QLineEdit* delayEdit() const { return delay_; }

@@ -1,12 +1,12 @@
 #include "dialing/setup_dialog.h"
 
 #include "dialing/dialog_parts.h"
+#include "listview/dialog_buttons.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/settings_keys.h"
@@ -114,20 +114,18 @@ SetupDialog::SetupDialog(tv::AppSettings& s, ui::Ui& theUi,
     layout->addWidget(clip);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](const char* text, const char* name) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setAccessibleName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    QPushButton* saveButton = button("&Save", "Save");
-    saveButton->setDefault(true);
-    connect(saveButton, &QPushButton::clicked, this, &SetupDialog::save);
-    connect(button("Cancel", "Cancel"), &QPushButton::clicked, this, &QDialog::reject);
-    connect(button("&Help", "Help"), &QPushButton::clicked, this, [this] {
-        ui_.winHelp(QStringLiteral("TVPX.HLP"), ui::HelpCommand::Context, kSetupHelpContext);
-    });
+    listview::AddDialogButtons(
+        buttons, this,
+        {{kSetupSaveButton, "&Save"}, {ui::IDCANCEL, "Cancel"}, {kSetupHelpButton, "&Help"}},
+        kSetupSaveButton, [this](int id) {
+            if (id == kSetupSaveButton)
+                save();
+            else if (id == ui::IDCANCEL)
+                reject();
+            else
+                ui_.winHelp(QStringLiteral("TVPX.HLP"), ui::HelpCommand::Context,
+                            kSetupHelpContext);
+        });
     layout->addLayout(buttons);
 }
 

@@ -19,6 +19,7 @@ namespace dialing {
 
 inline constexpr int kSetupHelpContext = 3050;
 inline constexpr int kSetupSaveButton = 112;
+inline constexpr int kSetupHelpButton = 122;
 inline constexpr int kSetupPortList = 103;
 inline constexpr int kSetupSpeedList = 110;
 inline constexpr int kSetupClipPrefixList = 147;

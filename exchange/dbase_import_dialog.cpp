@@ -9,6 +9,7 @@
 
 #include "core/app.h"
 #include "exchange/exchange_texts.h"
+#include "listview/dialog_buttons.h"
 #include "resources/strings.h"
 
 namespace tv::exchange {
@@ -47,27 +48,15 @@ DbaseImportDialog::DbaseImportDialog(DbaseImportSession& session, std::function<
     connect(sources_, &QListWidget::itemDoubleClicked, this,
             [this] { IMPORT_DBASEMSGPROC(kSourceList); });
 
+    const auto press = [this](int id) { IMPORT_DBASEMSGPROC(id); };
     auto* middle = new QVBoxLayout;
+    listview::AddDialogButtons(middle, this,
+                               {{kAssign, "<< Assign", "Assign"}, {kRemove, "Remove >>", "Remove"}},
+                               listview::kNoDefaultButton, press);
     auto* buttons = new QHBoxLayout;
-    const struct {
-        int id;
-        const char* text;
-        bool middle;
-    } bs[] = {{kAssign, "<< Assign", true}, {kRemove, "Remove >>", true}, {kOk, "OK", false},
-              {kCancel, "Cancel", false},   {kAsNew, "&As New", false},   {kHelp, "&Help", false}};
-    for (const auto& b : bs) {
-        auto* p = new QPushButton(QString::fromLatin1(b.text), this);
-        p->setProperty("controlId", b.id);
-        QString name = QString::fromLatin1(b.text).remove(QLatin1Char('&'));
-        name.remove(QStringLiteral("<< ")).remove(QStringLiteral(" >>"));
-        p->setAccessibleName(name);
-        p->setAutoDefault(false);
-        if (b.id == kOk)
-            p->setDefault(true);
-        const int id = b.id;
-        connect(p, &QPushButton::clicked, this, [this, id] { IMPORT_DBASEMSGPROC(id); });
-        (b.middle ? static_cast<QBoxLayout*>(middle) : buttons)->addWidget(p);
-    }
+    listview::AddDialogButtons(
+        buttons, this, {{kOk, "OK"}, {kCancel, "Cancel"}, {kAsNew, "&As New"}, {kHelp, "&Help"}},
+        kOk, press);
     middle->addStretch();
     layout->addLayout(middle, 3, 1);
     layout->addLayout(buttons, 4, 0, 1, 3);

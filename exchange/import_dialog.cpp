@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "core/app.h"
+#include "listview/dialog_buttons.h"
 #include "platform/ansi_text.h"
 #include "resources/strings.h"
 
@@ -138,20 +139,8 @@ ImportDialog::ImportDialog(App& app, DelimitedImportSettings& settings, QWidget*
     ignoreCase_->setAccessibleName(QStringLiteral("Ignore Case"));
     ignoreCase_->hide();
     auto* buttons = new QHBoxLayout;
-    const struct {
-        int id;
-        const char* text;
-    } bs[] = {{kOk, "&OK"}, {kHelp, "&Help"}, {kCancel, "Cancel"}};
-    for (const auto& b : bs) {
-        auto* p = new QPushButton(QString::fromLatin1(b.text), spec);
-        p->setProperty("controlId", b.id);
-        p->setAccessibleName(QString::fromLatin1(b.text).remove(QLatin1Char('&')));
-        const int id = b.id;
-        connect(p, &QPushButton::clicked, this, [this, id] { IMPORTMSGPROC(id); });
-        if (b.id == kOk)
-            p->setDefault(true);
-        buttons->addWidget(p);
-    }
+    listview::AddDialogButtons(buttons, spec, {{kOk, "&OK"}, {kHelp, "&Help"}, {kCancel, "Cancel"}},
+                               kOk, [this](int id) { IMPORTMSGPROC(id); });
     form->addLayout(buttons, 8, 0, 1, 2);
     layout->addWidget(spec);
 

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/app.h"
@@ -12,19 +11,10 @@
 #include "core/settings_keys.h"
 #include "core/status.h"
 #include "listview/alphabet_layout.h"
+#include "listview/dialog_buttons.h"
 #include "resources/strings.h"
 
 namespace listview {
-
-namespace {
-QPushButton* addButton(QHBoxLayout* row, const QString& text, int id, AlphabetChangeDialog* d) {
-    auto* b = new QPushButton(text, d);
-    b->setProperty("controlId", id);
-    row->addWidget(b);
-    QObject::connect(b, &QPushButton::clicked, d, [d, id] { d->ALPHACHANGEMSGPROC(id); });
-    return b;
-}
-}  // namespace
 
 AlphabetChangeDialog::AlphabetChangeDialog(tv::App& app, QWidget* owner)
     : FramedDialog(owner), app_(app) {
@@ -48,10 +38,9 @@ AlphabetChangeDialog::AlphabetChangeDialog(tv::App& app, QWidget* owner)
     sizeRow->addStretch();
     layout->addLayout(sizeRow);
     auto* buttons = new QHBoxLayout;
-    addButton(buttons, QStringLiteral("OK"), kOk, this)->setDefault(true);
-    addButton(buttons, QStringLiteral("&Help"), kHelp, this);
-    addButton(buttons, QStringLiteral("&Default"), kDefault, this);
-    addButton(buttons, QStringLiteral("Cancel"), kCancel, this);
+    AddDialogButtons(buttons, this,
+                     {{kOk, "OK"}, {kHelp, "&Help"}, {kDefault, "&Default"}, {kCancel, "Cancel"}},
+                     kOk, [this](int id) { ALPHACHANGEMSGPROC(id); });
     layout->addLayout(buttons);
 
     letters_->setText(app_.settings.Alphabet);

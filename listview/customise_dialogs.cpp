@@ -6,11 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "core/app.h"
 #include "core/status.h"
 #include "engine/dbengine.h"
+#include "listview/dialog_buttons.h"
 #include "platform/ui.h"
 
 namespace listview {
@@ -19,26 +19,11 @@ namespace {
 
 const QString kHelpFile = QStringLiteral("TVPX.HLP");
 
-struct ButtonEntry {
-    int id;
-    const char* text;
-};
-
 // A row of push buttons, each sending its id to `handler`; the first is the default.
-QHBoxLayout* buttonRow(QDialog* d, std::initializer_list<ButtonEntry> buttons,
+QHBoxLayout* buttonRow(QDialog* d, std::initializer_list<DialogButton> buttons,
                        const std::function<void(int)>& handler) {
     auto* row = new QHBoxLayout;
-    bool first = true;
-    for (const ButtonEntry& b : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(b.text), d);
-        button->setProperty("controlId", b.id);
-        button->setObjectName(QStringLiteral("button%1").arg(b.id));
-        button->setDefault(first);
-        button->setAutoDefault(false);
-        first = false;
-        QObject::connect(button, &QPushButton::clicked, d, [handler, id = b.id] { handler(id); });
-        row->addWidget(button);
-    }
+    AddDialogButtons(row, d, buttons, buttons.begin()->id, handler);
     return row;
 }
 

@@ -4,13 +4,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/app.h"
 #include "core/settings.h"
 #include "core/settings_keys.h"
 #include "core/status.h"
+#include "listview/dialog_buttons.h"
 #include "platform/ui.h"
 
 namespace listview {
@@ -150,16 +150,10 @@ DisplayOptionsDialog::DisplayOptionsDialog(tv::App& app, QWidget* owner)
               this),
         2, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
-    const std::pair<int, const char*> buttonTexts[] = {
-        {kDisplaySave, "&Save"}, {kDisplayCancel, "&Cancel"}, {kDisplayHelp, "&Help"}};
-    for (const auto& [id, text] : buttonTexts) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setProperty("controlId", id);
-        if (id == kDisplaySave)
-            b->setDefault(true);
-        connect(b, &QPushButton::clicked, this, [this, id = id] { SIZEMSGPROC(id); });
-        buttons->addWidget(b);
-    }
+    AddDialogButtons(
+        buttons, this,
+        {{kDisplaySave, "&Save"}, {kDisplayCancel, "&Cancel"}, {kDisplayHelp, "&Help"}},
+        kDisplaySave, [this](int id) { SIZEMSGPROC(id); });
     grid->addLayout(buttons, 3, 0, 1, 2);
     showForm();
 }

@@ -13,6 +13,7 @@
 #include "core/main_children.h"
 #include "core/record_store.h"
 #include "core/status.h"
+#include "listview/dialog_buttons.h"
 #include "records/deleted_list.h"
 #include "records/dialog_messages.h"
 #include "records/result_list.h"
@@ -44,16 +45,10 @@ DeletedDialog::DeletedDialog(tv::App& app, tv::RecordListOps* list, QWidget* own
     selectAll_->setObjectName(QStringLiteral("check%1").arg(kDeletedSelectAll));
     grid->addWidget(selectAll_, 2, 0);
     auto* buttons = new QHBoxLayout;
-    const std::pair<int, const char*> texts[] = {
-        {kUnDeleteButton, "&UnDelete"}, {kRemoveButton, "&Remove"}, {kDeletedExit, "&Exit"}};
-    for (const auto& [id, text] : texts) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QStringLiteral("button%1").arg(id));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, id = id] { DELETEDMSGPROC(id); });
-        buttons->addWidget(b);
-    }
-    button(kUnDeleteButton)->setDefault(true);
+    listview::AddDialogButtons(
+        buttons, this,
+        {{kUnDeleteButton, "&UnDelete"}, {kRemoveButton, "&Remove"}, {kDeletedExit, "&Exit"}},
+        kUnDeleteButton, [this](int id) { DELETEDMSGPROC(id); });
     grid->addLayout(buttons, 3, 0, 1, 2);
     connect(selectAll_, &QCheckBox::clicked, this, [this] { DELETEDMSGPROC(kDeletedSelectAll); });
     connect(rows_, &QListWidget::itemSelectionChanged, this, [this] {

@@ -10,6 +10,7 @@
 #include "core/contact_store.h"
 #include "core/main_children.h"
 #include "core/status.h"
+#include "listview/dialog_buttons.h"
 #include "records/ansi_input.h"
 #include "records/contact_texts.h"
 #include "records/dialog_messages.h"
@@ -45,19 +46,11 @@ NoteDialog::NoteDialog(tv::App& app, tv::RecordListOps* list, QWidget* owner)
     inner->addWidget(note_, 1);
     outer->addWidget(group, 1);
     auto* buttons = new QHBoxLayout;
-    const std::pair<int, const char*> texts[] = {
-        {kNoteSave, "&Save"}, {kNoteHelp, "&Help"}, {kNoteCancel, "Cancel"}};
-    for (const auto& [id, text] : texts) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QStringLiteral("button%1").arg(id));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, id = id] { NOTEMSGPROC(id); });
-        buttons->addWidget(b);
-        if (id == kNoteSave) {
-            save_ = b;
-            b->setDefault(true);
-        }
-    }
+    save_ =
+        listview::AddDialogButtons(
+            buttons, this, {{kNoteSave, "&Save"}, {kNoteHelp, "&Help"}, {kNoteCancel, "Cancel"}},
+            kNoteSave, [this](int id) { NOTEMSGPROC(id); })
+            .front();
     outer->addLayout(buttons);
     resize(460, 260);
 }

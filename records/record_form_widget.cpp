@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/app.h"
+#include "listview/dialog_buttons.h"
 #include "platform/ansi_text.h"
 #include "records/ansi_input.h"
 #include "records/contact_texts.h"
@@ -114,24 +115,18 @@ RecordFormWidget::RecordFormWidget(tv::App& app, QWidget* dialog) : QObject(dial
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(5, 2);
 
+    // The dialogs connect the buttons to their own procedures; "Ignore Case" sits below Ditto.
     auto* side = new QVBoxLayout;
-    const std::pair<int, const char*> buttons[] = {{kSaveButton, "&Save"},
-                                                   {kDittoButton, "Ditto Fields"},
-                                                   {kHelpButton, "&Help"},
-                                                   {kExitButton, "E&xit"}};
-    for (const auto& [id, text] : buttons) {
-        auto* b = new QPushButton(QString::fromLatin1(text), dialog);
-        b->setObjectName(QStringLiteral("button%1").arg(id));
-        b->setAutoDefault(false);
-        buttons_[id] = b;
-        side->addWidget(b);
-        if (id == kDittoButton) {
-            ignoreCase_ = new QCheckBox(QStringLiteral("Ignore Case"), dialog);
-            ignoreCase_->setObjectName(QStringLiteral("check%1").arg(kIgnoreCaseBox));
-            side->addWidget(ignoreCase_);
-        }
-    }
-    buttons_[kSaveButton]->setDefault(true);
+    for (QPushButton* b : listview::AddDialogButtons(
+             side, dialog, {{kSaveButton, "&Save"}, {kDittoButton, "Ditto Fields"}}, kSaveButton))
+        buttons_[b->property("controlId").toInt()] = b;
+    ignoreCase_ = new QCheckBox(QStringLiteral("Ignore Case"), dialog);
+    ignoreCase_->setObjectName(QStringLiteral("check%1").arg(kIgnoreCaseBox));
+    side->addWidget(ignoreCase_);
+    for (QPushButton* b :
+         listview::AddDialogButtons(side, dialog, {{kHelpButton, "&Help"}, {kExitButton, "E&xit"}},
+                                    listview::kNoDefaultButton))
+        buttons_[b->property("controlId").toInt()] = b;
     side->addStretch(1);
     outer->addLayout(side);
     setViewOnly(false);

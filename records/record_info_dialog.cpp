@@ -11,6 +11,7 @@
 #include "core/command_ids.h"
 #include "core/contact_file.h"
 #include "core/contact_store.h"
+#include "listview/dialog_buttons.h"
 #include "platform/paths.h"
 #include "records/record_info.h"
 
@@ -87,13 +88,9 @@ RecordInfoDialog::RecordInfoDialog(tv::App& app, long recno, QWidget* owner) : F
     bottom->addWidget(right, 1);
     outer->addLayout(bottom);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("button1"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { done(1); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(ok);
+    listview::AddDialogButtons(buttons, this, {{1, "OK"}}, 1, [this](int) { done(1); });
     buttons->addStretch(1);
     outer->addLayout(buttons);
 }

@@ -16,6 +16,7 @@
 #include "core/main_children.h"
 #include "core/record_store.h"
 #include "core/status.h"
+#include "listview/dialog_buttons.h"
 #include "platform/ansi_text.h"
 #include "records/ansi_input.h"
 #include "records/dialog_messages.h"
@@ -93,21 +94,15 @@ SearchDialog::SearchDialog(tv::App& app, tv::RecordListOps* list, QWidget* owner
     grid->addLayout(counters, 5, 0, 1, 2);
 
     auto* buttons = new QVBoxLayout;
-    const std::pair<int, const char*> buttonTexts[] = {{kSearchButton, "&Search"},
-                                                       {kGoToButton, "&Go-To"},
-                                                       {kDeleteButton, "&Delete"},
-                                                       {kSearchHelpButton, "&Help"},
-                                                       {kSearchExitButton, "&Exit"}};
-    for (const auto& [id, text] : buttonTexts) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QStringLiteral("button%1").arg(id));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, id = id] { SEARCHMSGPROC(id); });
-        buttons->addWidget(b);
-    }
+    listview::AddDialogButtons(buttons, this,
+                               {{kSearchButton, "&Search"},
+                                {kGoToButton, "&Go-To"},
+                                {kDeleteButton, "&Delete"},
+                                {kSearchHelpButton, "&Help"},
+                                {kSearchExitButton, "&Exit"}},
+                               kSearchButton, [this](int id) { SEARCHMSGPROC(id); });
     buttons->addStretch(1);
     grid->addLayout(buttons, 0, 2, 6, 1);
-    button(kSearchButton)->setDefault(true);
 
     connect(selectAll, &QCheckBox::clicked, this, [this] { SEARCHMSGPROC(kSelectAllCheck); });
     // Any notification of the list unticks "Select All".

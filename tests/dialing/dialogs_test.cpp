@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <filesystem>
 
 #include "core/app.h"
@@ -133,6 +134,81 @@ TEST_F(DialogsTest, RedialArrowsStayWithinTheirRangeAndSaveWritesTheKeys) {
     EXPECT_EQ(iniValue("Modem", "Redial"), S("1"));
     EXPECT_EQ(iniValue("Modem", "RedialDelay"), S("98"));
     EXPECT_EQ(iniValue("Modem", "RedialAttempts"), S("3"));
+}
+
+// Each button row: the ids and names, Enter on a focused button presses that button (a
+// focused Cancel cancels and writes nothing), Enter anywhere else presses the default.
+TEST_F(DialogsTest, ButtonRowsAnswerEnterOnTheFocusedButton) {
+    auto button = [](QWidget* d, int id) {
+        return d->findChild<QPushButton*>(QStringLiteral("button%1").arg(id));
+    };
+    auto enter = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); };
+    s.Port = S("COM2");
+    {
+        SetupDialog d(s, ui, {}, nullptr);
+        d.show();
+        d.edit(102)->setText(S("ATZ"));
+        for (auto [id, name] : {std::pair{kSetupSaveButton, "Save"},
+                                {ui::IDCANCEL, "Cancel"},
+                                {kSetupHelpButton, "Help"}}) {
+            ASSERT_NE(button(&d, id), nullptr) << id;
+            EXPECT_EQ(button(&d, id)->accessibleName(), S(name));
+        }
+        EXPECT_TRUE(button(&d, kSetupSaveButton)->isDefault());
+        enter(button(&d, kSetupHelpButton));
+        ASSERT_EQ(ui.helps.size(), 1u);
+        EXPECT_EQ(ui.helps[0].context, kSetupHelpContext);
+        enter(button(&d, ui::IDCANCEL));
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(iniValue("Modem", "ModemInit"), S("<missing>"));
+        EXPECT_NE(s.ModemInit, S("ATZ"));
+        d.show();
+        enter(d.edit(102));  // Enter in a field saves
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(iniValue("Modem", "ModemInit"), S("ATZ"));
+    }
+    {
+        RedialDialog d(s, ui, nullptr);
+        d.show();
+        d.enableBox()->setChecked(!s.Redial);
+        enter(button(&d, kRedialHelpButton));
+        ASSERT_EQ(ui.helps.size(), 2u);
+        EXPECT_EQ(ui.helps[1].context, kRedialHelpContext);
+        enter(button(&d, ui::IDCANCEL));
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(iniValue("Modem", "Redial"), S("<missing>"));
+        d.show();
+        enter(d.delayEdit());
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(iniValue("Modem", "Redial"), QString::number(s.Redial));
+    }
+    {
+        ManualDial state;
+        ManualDialDialog d(state, s, ui, nullptr);
+        d.show();
+        EXPECT_TRUE(button(&d, ui::IDOK)->isDefault());
+        d.command(106);  // "5"
+        enter(button(&d, kManualClear));
+        EXPECT_EQ(d.numberBox()->currentText(), QString());
+        EXPECT_TRUE(d.isVisible());
+        d.command(106);
+        enter(button(&d, ui::IDCANCEL));
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(iniValue("Manual Dial", "Manual0"), S("<missing>"));
+    }
+    {
+        tv::ContactRecord rec;
+        tv::SetMember(rec.FAX, "999");
+        NoNumberDialog d(rec, s, nullptr);
+        d.show();
+        d.box(1022)->click();
+        EXPECT_EQ(d.okButton(), button(&d, ui::IDOK));
+        enter(button(&d, ui::IDCANCEL));
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        d.show();
+        enter(d.box(1022));
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(DialogsTest, NoNumberOffersOnlyTheNumbersTheContactHas) {

@@ -180,6 +180,27 @@ TEST_F(EditDialogTest, EditSavesUnderTheLockWithTheRequiredFields) {
     EXPECT_EQ(FieldOf(path(), 1, "SUFFIX"), "\x02");
 }
 
+// Enter on a focused button presses that button: on Exit it leaves without saving, on
+// Help it opens the topic; Enter in a field saves.
+TEST_F(EditDialogTest, EnterPressesTheFocusedButton) {
+    start({{{"LNAME", "Adams"}, {"PHONE", "555"}}});
+    selectRecord(1);
+    ASSERT_TRUE(run(cmd::EditRecord, [&](QWidget* d) {
+        edit(d, 108)->setText("556");
+        QTest::keyClick(button(d, 119), Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(button(d, 2), Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+    }));
+    EXPECT_EQ(FieldOf(path(), 1, "PHONE"), "555");
+    ASSERT_TRUE(run(cmd::EditRecord, [&](QWidget* d) {
+        edit(d, 108)->setText("557");
+        QTest::keyClick(edit(d, 108), Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+    }));
+    EXPECT_EQ(FieldOf(path(), 1, "PHONE"), "557");
+}
+
 TEST_F(EditDialogTest, ARecordAnotherUserHoldsOrDeletedIsViewOnly) {
     start({{{"LNAME", "Adams"}, {"PHONE", "1"}}, {{"LNAME", "Baker"}, {"PHONE", "2"}}});
     RecordsPeer peer(path());
