@@ -2,34 +2,25 @@
 // listed calls newest first and the running total, Selection, and the query's calls only.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "calllog/log_controls.h"
 #include "calllog/log_dialog.h"
 #include "core/app.h"
 #include "printing/call_log_command.h"
 #include "tests/calllog/log_fixture.h"
+#include "tests/printing/print_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
 using logtest::Call;
 using logtest::LogAll;
+using printtest::ReadAll;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct CallLogPrintTest : testing::Test {
     testenv::ScriptedUi ui;
@@ -38,9 +29,7 @@ struct CallLogPrintTest : testing::Test {
     fs::path dir;
 
     void SetUp() override {
-        dir = testenv::testDir() / testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(dir);
-        fs::current_path(dir);
+        dir = printtest::FreshCurrentDir();
         for (const char* ext : {".DBF", ".MDX", ".DBT"})
             fs::remove(fs::path(logtest::LogPath()).replace_extension(ext));
         LogAll({Call("Adams", "20260105", "09:00:00", "12:30"),
@@ -110,11 +99,9 @@ TEST_F(CallLogPrintTest, ReportToPdf) {
     const QString pdf = QString::fromStdString((dir / "calls.pdf").string());
     Print(*d, false, 1, pdf);
     EXPECT_TRUE(ui.boxes.empty());
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    const QStringList pages = printtest::PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QString& text = pages.front();
     EXPECT_TRUE(text.contains(QStringLiteral("Telvora Call Log Page 1 of 1")));
     EXPECT_TRUE(
         text.contains(QStringLiteral("01/12/2026 08:30:00 Evans,FEvans Connect Time: 59:59")));

@@ -9,8 +9,10 @@
 
 #include "printing/print_result.h"
 #include "printing/recording_page_device.h"
+#include "tests/printing/print_fixture.h"
 
 using namespace tv::print;
+using printtest::StopBefore;
 
 namespace {
 
@@ -51,12 +53,6 @@ std::int64_t SumOfFirst(int n) {
         s += (i + 1) * 60 + 30;
     return s;
 }
-
-struct StopBefore : PrintMonitor {
-    int stopAt;
-    explicit StopBefore(int p) : stopAt(p) {}
-    bool beforePage(int page) override { return page < stopAt; }
-};
 
 }  // namespace
 

@@ -5,59 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <filesystem>
 #include <fstream>
 
 #include "printing/phone_list_job.h"
 #include "printing/print_result.h"
 #include "printing/printer_font.h"
-#include "tests/printing/people.h"
+#include "tests/printing/print_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
 using namespace tv::print;
 using printtest::ListSource;
 using printtest::MakeContacts;
+using printtest::PdfPages;
+using printtest::PdfPageTexts;
+using printtest::RunTool;
+using printtest::StopBefore;
 using tv::DefaultPrinterFont;
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& pdf) {
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The text of each page, blanks runs made one blank.
-QStringList PdfPageTexts(const QString& pdf) {
-    QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
-    text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
-    QStringList pages = text.split(u'\f');
-    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
 QString PdfPath(const char* name) {
     return QString::fromStdString((testenv::testDir() / name).string());
 }
-
-struct StopBefore : PrintMonitor {
-    int stopAt;
-    explicit StopBefore(int p) : stopAt(p) {}
-    bool beforePage(int page) override { return page < stopAt; }
-};
 
 }  // namespace
 

@@ -8,24 +8,14 @@
 
 #include "printing/print_result.h"
 #include "printing/recording_page_device.h"
-#include "tests/printing/people.h"
+#include "tests/printing/print_fixture.h"
 
 using namespace tv::print;
 using printtest::ListSource;
 using printtest::MakeContacts;
+using printtest::StopBefore;
 
 namespace {
-
-// Stops the job before page `stopAt`.
-struct StopBefore : PrintMonitor {
-    int stopAt;
-    std::vector<int> asked;
-    explicit StopBefore(int page) : stopAt(page) {}
-    bool beforePage(int page) override {
-        asked.push_back(page);
-        return page < stopAt;
-    }
-};
 
 std::vector<std::string> Headers(const RecordingPageDevice& dev) {
     std::vector<std::string> out;

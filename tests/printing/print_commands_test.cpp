@@ -6,12 +6,9 @@
 
 #include <QApplication>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "app/main_window.h"
@@ -20,6 +17,7 @@
 #include "core/data_file_lifecycle.h"
 #include "core/record_store.h"
 #include "listview/create_main_children.h"
+#include "tests/printing/print_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_env.h"
 
@@ -28,19 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-QString Tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using printtest::PdfPages;
+using printtest::PdfPageTexts;
+using printtest::ReadAll;
 
 const char* const kLast[] = {"Garcia", "Okafor", "Lindqvist", "Brennan",  "Moreau", "Tanaka",
                              "Novak",  "Haddad", "Schulz",    "Ivanova",  "Costa",  "Adeyemi",
@@ -54,10 +42,7 @@ class PrintCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fs::remove(testenv::settingsDir() / "TVPX.INI");
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = testenv::testDir() / name;
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        dir_ = printtest::FreshCurrentDir();
         app_.contactPath = QString::fromStdString((dir_ / "PHONES.DBF").string());
         app_.createMainChildren = listview::CreateMainChildren;
         window_ = std::make_unique<MainWindow>(app_);
@@ -220,15 +205,11 @@ TEST_F(PrintCommandsTest, ThreeHundredContactsToPdf) {
     AnswerPrint(false, pdf);
     ASSERT_TRUE(window_->runCommand(cmd::PrintNames));
     EXPECT_TRUE(ui_.boxes.empty());
-    const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    ASSERT_TRUE(m.hasMatch()) << info.toStdString();
-    const int pages = m.captured(1).toInt();
+    const int pages = PdfPages(pdf);
     EXPECT_GT(pages, 5);
-    QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
-    text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
-    const QString first = text.section(u'\f', 0, 0);
+    const QStringList texts = PdfPageTexts(pdf);
+    ASSERT_EQ(texts.size(), pages);
+    const QString& first = texts.front();
     EXPECT_TRUE(first.contains(QStringLiteral("Telvora Phone List Page 1 of %1").arg(pages)));
     EXPECT_TRUE(first.contains(QStringLiteral("Adeyemi, ")));
     EXPECT_TRUE(first.contains(QStringLiteral("Buss. Ph. (312) 555-")));

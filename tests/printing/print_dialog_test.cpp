@@ -7,13 +7,10 @@
 
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/app.h"
 #include "printing/print_result.h"
@@ -21,30 +18,19 @@
 #include "printing/printer_page_device.h"
 #include "printing/progress_dialog.h"
 #include "printing/recording_page_device.h"
-#include "tests/printing/people.h"
+#include "tests/printing/print_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
 using namespace tv::print;
+using printtest::FreshCurrentDir;
 using printtest::ListSource;
 using printtest::MakeContacts;
+using printtest::ReadAll;
+using printtest::RunTool;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-QString Tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 struct PrintDialogTest : testing::Test {
     testenv::ScriptedUi ui;
@@ -54,11 +40,7 @@ struct PrintDialogTest : testing::Test {
     ListSource one{{MakeContacts(7)[6]}};
     fs::path dir;
 
-    void SetUp() override {
-        dir = testenv::testDir() / testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
+    void SetUp() override { dir = FreshCurrentDir(); }
     void Answer(ui::PrintChoice c, const QString& pdf = {}) {
         c.accepted = true;
         ui.prints.push_back({c, pdf, {}, {}});
@@ -151,10 +133,10 @@ TEST_F(PrintDialogTest, PdfWithTheChosenFontAndCopies) {
     const int perPage = probe.pageHeight() / probe.lineHeight() / 3 - 2;
     const int pages = (40 + perPage - 1) / perPage;
     EXPECT_GT(pages, 2);  // 20 points: fewer entries a page than 11 points would give
-    const QString info = Tool(QStringLiteral("pdfinfo"), {Pdf("list.pdf")});
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {Pdf("list.pdf")});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(2 * pages))))
         << info.toStdString();
-    EXPECT_TRUE(Tool(QStringLiteral("pdffonts"), {Pdf("list.pdf")}).contains("DejaVuSerif"));
+    EXPECT_TRUE(RunTool(QStringLiteral("pdffonts"), {Pdf("list.pdf")}).contains("DejaVuSerif"));
     EXPECT_TRUE(ui.boxes.empty());
 
     // A cancelled font dialog keeps the font.
@@ -207,7 +189,7 @@ TEST_F(PrintDialogTest, TheNextDialogStartsWithThePageSetupOfTheLast) {
     EXPECT_EQ(kPrinted,
               PrintPhoneListCommand(nullptr, choice, ListLayout::NamesAndNumbers, order, &one));
     EXPECT_TRUE(
-        Tool(QStringLiteral("pdfinfo"), {Pdf("a5.pdf")}).contains(QStringLiteral("595 x 420")));
+        RunTool(QStringLiteral("pdfinfo"), {Pdf("a5.pdf")}).contains(QStringLiteral("595 x 420")));
 }
 
 // The progress dialog on a real job: its texts, Cancel between pages, Escape, no close.

@@ -1,6 +1,14 @@
-#include "tests/printing/people.h"
+#include "tests/printing/print_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/test_env.h"
 
 namespace printtest {
 
@@ -44,6 +52,45 @@ bool ListSource::next(tv::ContactRecord& rec) {
         return false;
     rec = contacts_[++at_];
     return true;
+}
+
+namespace fs = std::filesystem;
+
+fs::path FreshCurrentDir() {
+    const fs::path dir = testenv::caseDir();
+    fs::current_path(dir);
+    return dir;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf) {
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QStringList PdfPageTexts(const QString& pdf) {
+    QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
+    text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    QStringList pages = text.split(u'\f');
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
 }
 
 }  // namespace printtest

@@ -10,41 +10,19 @@
 
 #include "printing/phone_list_job.h"
 #include "printing/print_result.h"
-#include "tests/printing/people.h"
+#include "tests/printing/print_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
 using namespace tv::print;
+using printtest::FreshCurrentDir;
 using printtest::ListSource;
 using printtest::MakeContacts;
-
-namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A fresh directory made current for one test.
-fs::path FreshCurrentDir(const char* name) {
-    fs::path dir = testenv::testDir() / name;
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    return dir;
-}
-
-struct StopBefore : PrintMonitor {
-    int stopAt;
-    explicit StopBefore(int p) : stopAt(p) {}
-    bool beforePage(int page) override { return page < stopAt; }
-};
-
-}  // namespace
+using printtest::ReadAll;
+using printtest::StopBefore;
 
 TEST(TextDevice, PhoneListByteForByte) {
-    const fs::path dir = FreshCurrentDir("bytes");
+    const fs::path dir = FreshCurrentDir();
     std::vector<tv::ContactRecord> people(3);
     tv::SetMember(people[0].LNAME, "M\xFCller");  // u-umlaut in Windows-1252
     tv::SetMember(people[0].FNAME, "J\xF6rg");
@@ -75,7 +53,7 @@ TEST(TextDevice, PhoneListByteForByte) {
 }
 
 TEST(TextDevice, PagesAreSeparatedByAFormFeed) {
-    const fs::path dir = FreshCurrentDir("pages");
+    const fs::path dir = FreshCurrentDir();
     ListSource source(MakeContacts(40));
     TextPageDevice dev;
     NoMonitor go;
@@ -100,7 +78,7 @@ TEST(TextDevice, PagesAreSeparatedByAFormFeed) {
 }
 
 TEST(TextDevice, AllFieldsRows) {
-    const fs::path dir = FreshCurrentDir("allfields");
+    const fs::path dir = FreshCurrentDir();
     ListSource source(MakeContacts(1));
     TextPageDevice dev;
     NoMonitor go;
@@ -122,7 +100,7 @@ TEST(TextDevice, AllFieldsRows) {
 }
 
 TEST(TextDevice, CancelledJobLeavesNoFileAndKeepsTheOldOne) {
-    const fs::path dir = FreshCurrentDir("cancel");
+    const fs::path dir = FreshCurrentDir();
     {
         ListSource source(MakeContacts(100));
         TextPageDevice dev;
@@ -145,7 +123,7 @@ TEST(TextDevice, CancelledJobLeavesNoFileAndKeepsTheOldOne) {
 // The current directory cannot take the file (here: it is not a directory at all, which
 // holds for every user, root included).
 TEST(TextDevice, UnwritablePlaceFailsToStart) {
-    const fs::path dir = FreshCurrentDir("unwritable");
+    const fs::path dir = FreshCurrentDir();
     std::ofstream(dir / "plain") << "a file\n";
     ListSource source(MakeContacts(2));
     TextPageDevice dev(QString::fromStdString((dir / "plain" / "TV_LIST.TXT").string()));
