@@ -52,8 +52,7 @@ std::vector<long> RecordsInOrder(const std::filesystem::path& path, const char* 
 }
 
 ContactTest::ContactTest() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = testDir() / (std::string(info->test_suite_name()) + "." + info->name());
+    dir_ = caseDir();
     home_ = dir_ / "home";
     std::filesystem::create_directories(home_);
     setenv("TELVORA_HOME", home_.c_str(), 1);

@@ -33,7 +33,7 @@ const std::vector<Fields> kSix = {
 
 class OrderCursorTest : public ::testing::Test {
   protected:
-    fs::path dbf = testDir() / "TELVORA.DBF";
+    fs::path dbf = caseDir() / "TELVORA.DBF";
     tv::ContactStore store;
     db::Tag4* nameTag = nullptr;
 

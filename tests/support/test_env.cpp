@@ -1,5 +1,6 @@
 #include "tests/support/test_env.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdlib>
 
@@ -41,6 +42,14 @@ struct TestDirHolder {
 const fs::path& testDir() {
     static TestDirHolder holder;
     return holder.dir;
+}
+
+fs::path caseDir() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir =
+        testDir() / (info ? std::string(info->test_suite_name()) + "." + info->name() : "none");
+    fs::create_directories(dir);
+    return dir;
 }
 
 fs::path settingsDir() {
