@@ -13,7 +13,9 @@
 #include "core/contact_store.h"
 #include "listview/dialog_buttons.h"
 #include "platform/paths.h"
+#include "platform/ui.h"
 #include "records/record_info.h"
+#include "resources/strings.h"
 
 namespace records {
 
@@ -41,8 +43,6 @@ QFrame* framed(QWidget* parent) {
 RecordInfoDialog::RecordInfoDialog(tv::App& app, long recno, QWidget* owner) : FramedDialog(owner) {
     setWindowTitle(QStringLiteral("Record Information"));
     setProperty("helpContext", cmd::RecordInfo);  // F1 opens the record information topic
-    app.contactRecord = tv::ContactRecord{};
-    (void)app.contactFile.ReadContact(recno, app.contactRecord);
     const tv::ContactRecord& rec = app.contactRecord;
 
     auto* outer = new QVBoxLayout(this);
@@ -100,6 +100,16 @@ QLabel* RecordInfoDialog::label(int control) const {
 }
 
 int ShowRecordInformation(tv::App& app, QWidget* owner, long recno) {
+    app.contactRecord = tv::ContactRecord{};
+    // A record another user's pack took, or a damaged one, is reported, never shown empty.
+    if (const int rc = app.contactFile.ReadContact(recno, app.contactRecord); rc != 0) {
+        app.ui().messageBox(owner,
+                            QStringLiteral("The record could not be read.\nIt is no longer in "
+                                           "the data file, or the file is damaged (error %1).")
+                                .arg(rc),
+                            res::LoadString(res::kCaptionError), ui::MB_OK | ui::MB_ICONSTOP);
+        return 0;
+    }
     RecordInfoDialog d(app, recno, owner);
     return d.exec();
 }

@@ -21,13 +21,14 @@ inline constexpr int kInfoMemory = 1016;
 
 class RecordInfoDialog : public listview::FramedDialog {
   public:
-    /// Shows record `recno` of `app`'s contact file (read into App::contactRecord).
+    /// Shows record `recno` of `app`'s contact file as App::contactRecord holds it.
     RecordInfoDialog(tv::App& app, long recno, QWidget* owner);
 
     QLabel* label(int control) const;
 };
 
-/// Runs the dialog for record `recno` (modal). 1 for OK, 0 otherwise.
+/// Reads record `recno` into App::contactRecord and runs the dialog for it (modal). 1 for
+/// OK, 0 otherwise; a record that cannot be read is reported and no dialog opens (0).
 int ShowRecordInformation(tv::App& app, QWidget* owner, long recno);
 
 }  // namespace records

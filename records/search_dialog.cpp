@@ -263,8 +263,10 @@ void SearchDialog::search() {
     }
     setSearchingLook(false);
     if (results_->count() > 0) {
-        if (history_.remember(keyword))
+        if (history_.remember(keyword)) {
+            historyChanged_ = true;
             showKeywords();
+        }
         results_->setFocus();
         results_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         check(kSelectAllCheck)->setEnabled(true);
@@ -315,7 +317,7 @@ void SearchDialog::goTo() {
         list_->setEraseOnce(true);
         list_->repaint();
     }
-    (void)history_.save();
+    saveHistory();
     app_.ui().setCursor(ui::Cursor::Arrow);
     done(0);
 }
@@ -335,8 +337,14 @@ void SearchDialog::exit() {
         list_->setEraseOnce(true);
         list_->repaint();
     }
-    (void)history_.save();
+    saveHistory();
     done(0);
+}
+
+void SearchDialog::saveHistory() {
+    if (!history_.save() && historyChanged_)
+        tv::ReportWriteFailure(this, QStringLiteral("The search keywords were not saved."),
+                               db::e4write, QStringLiteral("TVPX.INI could not be written."));
 }
 
 void SearchDialog::reject() {

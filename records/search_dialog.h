@@ -79,12 +79,16 @@ class SearchDialog : public listview::FramedDialog {
     void goTo();
     void recordInfo();
     void exit();
+    /// Writes the keyword history; tells the user when TVPX.INI refused a keyword this
+    /// dialog added (an unchanged list lost nothing).
+    void saveHistory();
     void showKeywords();
     void setSearchingLook(bool on);
 
     tv::App& app_;
     tv::RecordListOps* list_;
     KeywordHistory history_;
+    bool historyChanged_ = false;
     QComboBox* keyword_ = nullptr;
     ResultList* results_ = nullptr;
     bool searching_ = false;

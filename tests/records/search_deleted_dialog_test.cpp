@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include "app/main_window.h"
 #include "core/command_ids.h"
 #include "core/main_children.h"
+#include "core/settings.h"
 #include "platform/profile.h"
 #include "records/deleted_dialog.h"
 #include "records/record_info_dialog.h"
@@ -22,6 +24,8 @@
 #include "records/search_dialog.h"
 #include "resources/strings.h"
 #include "tests/records/window_fixture.h"
+#include "tests/support/frozen_files.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -175,6 +179,33 @@ TEST_F(SearchDialogTest, KeywordsThatFoundSomethingAreOfferedFirstNextTime) {
     }));
 }
 
+TEST_F(SearchDialogTest, AKeywordTVPXIniRefusesIsReported) {
+    start(FivePeople());
+    ASSERT_TRUE(tv::WriteSettingString(QStringLiteral("Ext_Search"), QStringLiteral("String0"),
+                                       QStringLiteral("evans")));
+    const std::filesystem::path ini = testenv::settingsDir() / "TVPX.INI";
+    testenv::FrozenFiles frozen({ini});
+    if (!frozen.frozen())
+        GTEST_SKIP() << "this file system cannot make TVPX.INI read-only";
+    ASSERT_TRUE(run(cmd::Find, [&](QWidget* d) {
+        searchFor(d, "evans");  // already listed: nothing new to keep
+        button(d, 2)->click();
+    }));
+    EXPECT_TRUE(boxTexts().empty());
+    ASSERT_TRUE(run(cmd::Find, [&](QWidget* d) {
+        searchFor(d, "adams");
+        button(d, 2)->click();
+    }));
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_TRUE(boxTexts()[0].startsWith("The search keywords were not saved.\n"))
+        << boxTexts()[0].toStdString();
+    frozen.thaw();
+    EXPECT_EQ(
+        profile::GetPrivateProfileString(QStringLiteral("Ext_Search"), QStringLiteral("String0"),
+                                         {}, 80, QStringLiteral("TVPX.INI")),
+        "evans");
+}
+
 TEST_F(SearchDialogTest, DeleteLeavesARecordAnotherUserEdits) {
     start(FivePeople());
     RecordsPeer peer(path());
@@ -323,6 +354,26 @@ TEST_F(InfoClipboardTest, RecordInformationAndTheClipboardTextOfTheSelectedRow) 
     ASSERT_TRUE(window->WNDPROC(cmd::Copy, 0));
     EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
               "Smith\nDr.\nSpringfield,IL\nPhone Buss: 555\n");
+}
+
+// A record gone from the file (another user's pack) is reported, not shown with empty fields.
+TEST_F(InfoClipboardTest, ARecordThatCannotBeReadIsReportedNotShownEmpty) {
+    start({{{"LNAME", "Smith"}}});
+    QTimer guard;
+    guard.setInterval(5);
+    bool shown = false;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            d->reject();
+        }
+    });
+    guard.start();
+    EXPECT_EQ(records::ShowRecordInformation(app, window.get(), 2), 0);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_TRUE(boxTexts()[0].startsWith("The record could not be read.\n"))
+        << boxTexts()[0].toStdString();
 }
 
 }  // namespace
