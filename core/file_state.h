@@ -64,7 +64,8 @@ QString FileStatePath();
 /// written over only when it can be the start of a record of ours (a write that was cut
 /// short). False when the file cannot be opened or written, or when it holds anything that
 /// is not a record of ours (the file is then left as it is).
-bool StoreFileState(const QString& stateFile, const std::string& dataPath, const FileViewState& s);
+[[nodiscard]] bool StoreFileState(const QString& stateFile, const std::string& dataPath,
+                                  const FileViewState& s);
 
 /// The stored state of `dataPath`, or the defaults (with an empty history) when the file
 /// or a matching record is missing, or the file is a symbolic link.

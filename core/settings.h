@@ -107,11 +107,13 @@ void DeriveCaptions(AppSettings& s);
 /// Port + ":" + Baud + ",N,8,1", e.g. "COM2:2400,N,8,1".
 QString PortDefinitionText(const QString& port, const QString& baud);
 
-/// Writes `value` as unsigned decimal text to `key` of `section` of TVPX.INI.
-bool WriteSettingInt(const QString& section, const QString& key, unsigned value);
+/// Writes `value` as unsigned decimal text to `key` of `section` of TVPX.INI. False when
+/// TVPX.INI could not be written (the caller tells the user).
+[[nodiscard]] bool WriteSettingInt(const QString& section, const QString& key, unsigned value);
 
-/// Writes a text key of TVPX.INI unchanged.
-bool WriteSettingString(const QString& section, const QString& key, const QString& value);
+/// Writes a text key of TVPX.INI unchanged. False when TVPX.INI could not be written.
+[[nodiscard]] bool WriteSettingString(const QString& section, const QString& key,
+                                      const QString& value);
 
 /// Reads keys `keyPrefix`0, `keyPrefix`1, ... up to `count` keys of `section` of
 /// TVPX.INI, each cut to `capacity`, stopping at the first empty or missing one

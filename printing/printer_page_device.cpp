@@ -10,6 +10,20 @@
 #include "printing/printer_font.h"
 
 namespace tv::print {
+namespace {
+
+// Whether the file at `path` ends in a PDF trailer ("%%EOF" in its last bytes).
+bool EndsWithPdfTrailer(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = f.size();
+    if (!f.seek(std::max<qint64>(0, size - 32)))
+        return false;
+    return f.readAll().contains("%%EOF");
+}
+
+}  // namespace
 
 PrinterPageDevice::PrinterPageDevice(QPrinter& printer, const QFont& font)
     : printer_(printer), font_(FontForResolution(font, printer.resolution())) {
@@ -29,6 +43,7 @@ int PrinterPageDevice::startDocument(const QString& name) {
     // The job prints its copies itself; the printer's own count would multiply them.
     printer_.setCopyCount(1);
     pagesStarted_ = 0;
+    failed_ = false;
     if (!painter_.begin(&printer_))
         return kStartDocFailed;
     painter_.setFont(font_);
@@ -39,7 +54,18 @@ int PrinterPageDevice::startDocument(const QString& name) {
 int PrinterPageDevice::endDocument() {
     if (!painter_.isActive())
         return kEndDocFailed;
-    return painter_.end() ? kPrinted : kEndDocFailed;
+    const bool ended = painter_.end() && !failed_ && printer_.printerState() != QPrinter::Error;
+    const QString pdf =
+        printer_.outputFormat() == QPrinter::PdfFormat ? printer_.outputFileName() : QString();
+    if (pdf.isEmpty())
+        return ended ? kPrinted : kEndDocFailed;
+    // The PDF writer does not check its writes: only a file that ends in its trailer holds
+    // every page.
+    if (!ended || !EndsWithPdfTrailer(pdf)) {
+        QFile::remove(pdf);
+        return kEndDocFailed;
+    }
+    return kPrinted;
 }
 
 void PrinterPageDevice::abort() {
@@ -54,8 +80,8 @@ void PrinterPageDevice::abort() {
 }
 
 void PrinterPageDevice::startPage() {
-    if (pagesStarted_++ > 0)
-        printer_.newPage();
+    if (pagesStarted_++ > 0 && !printer_.newPage())
+        failed_ = true;
     painter_.setFont(font_);
 }
 

@@ -24,6 +24,9 @@ class PrinterPageDevice : public PageDevice {
     const QFont& font() const { return font_; }
 
     int startDocument(const QString& name) override;
+    /// Finishes the document. kEndDocFailed when the printer reports an error, a page could
+    /// not be started, or a PDF file is not complete on disk (a full disk cut it short); such
+    /// a PDF is removed, as a cancelled one is.
     int endDocument() override;
     void abort() override;
     void startPage() override;
@@ -42,6 +45,7 @@ class PrinterPageDevice : public PageDevice {
     int pageHeight_ = 0;
     int ascent_ = 0;
     int pagesStarted_ = 0;
+    bool failed_ = false;  // a page could not be started
 };
 
 }  // namespace tv::print

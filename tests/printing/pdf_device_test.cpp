@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <QPrinter>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -146,4 +149,25 @@ TEST(PdfDevice, UnwritablePdfFailsToStart) {
     ListSource source(MakeContacts(3));
     NoMonitor go;
     EXPECT_EQ(kStartDocFailed, PrintPhoneList(dev, source, ListLayout::NamesAndNumbers, 1, go));
+}
+
+// A disk that fills up while the PDF is written: the job fails (it was reported printed).
+TEST(PdfDevice, PdfOnAFullDiskFails) {
+    const QString pdf = PdfPath("full.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PrinterPageDevice dev(printer, DefaultPrinterFont());
+    ListSource source(MakeContacts(300));
+    NoMonitor go;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit full = saved;
+    full.rlim_cur = 4096;  // files of this process stop growing at 4 KB
+    setrlimit(RLIMIT_FSIZE, &full);
+    const int rc = PrintPhoneList(dev, source, ListLayout::NamesAndNumbers, 1, go);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(rc, kEndDocFailed);
+    EXPECT_FALSE(fs::exists(pdf.toStdString()));  // no cut-short file is left behind
 }
