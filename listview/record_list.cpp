@@ -38,7 +38,7 @@ void RecordList::buildRow() {
         rowBuffer_ = *kept;
     } else {
         const RowCache::Slot slot = rowCache_.store(d, CursorRecNo);
-        builder_->buildFrom(slot.text, d, slot.record, columns, CursorRecNo);
+        builder_->buildFrom(slot.text, d, slot.record, rowCache_.layout(), columns, CursorRecNo);
         rowBuffer_ = slot.text;
     }
     rowBufferRecNo_ = CursorRecNo;

@@ -6,31 +6,6 @@
 #include "listview/row_bytes.h"
 
 namespace listview {
-namespace {
-
-// Width, then offset and length of every field of `data`, into `layout`; true when that
-// changed it.
-bool ReadLayout(db::Data4* data, std::vector<int>& layout) {
-    const char* record = db::D4RECORD(data);
-    const int fields = db::D4NUM_FIELDS(data);
-    const std::size_t size = static_cast<std::size_t>(2 * fields + 1);
-    bool changed = layout.size() != size;
-    layout.resize(size);
-    auto put = [&](std::size_t i, int value) {
-        changed = changed || layout[i] != value;
-        layout[i] = value;
-    };
-    put(0, static_cast<int>(db::D4RECORD_WIDTH(data)));
-    for (int j = 1; j <= fields; ++j) {
-        const db::Field4* f = db::D4FIELD_J(data, j);
-        put(static_cast<std::size_t>(2 * j - 1), static_cast<int>(db::F4PTR(f) - record));
-        put(static_cast<std::size_t>(2 * j), db::F4LEN(f));
-    }
-    return changed;
-}
-
-}  // namespace
-
 RowCache::RowCache(std::size_t sets)
     : sets_(std::bit_ceil(sets < 1 ? std::size_t{1} : sets)), entries_(2 * sets_) {}
 
@@ -40,7 +15,7 @@ void RowCache::clear() {
 }
 
 void RowCache::checkLayout(db::Data4* data) {
-    if (data && ReadLayout(data, layout_))
+    if (data && layout_.read(data))
         clear();
 }
 
@@ -60,7 +35,7 @@ void RowCache::use(db::Data4* data, const ColumnConfig& columns) {
     columns_ = columns;
     if (sameFile)
         return;
-    ReadLayout(data, layout_);
+    layout_.read(data);
     data_ = data;
     buffer_ = buffer;
     width_ = width;

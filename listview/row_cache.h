@@ -16,6 +16,7 @@
 
 #include "engine/dbengine.h"
 #include "listview/column_config.h"
+#include "listview/field_layout.h"
 
 namespace listview {
 
@@ -47,6 +48,10 @@ class RowCache {
     };
     Slot store(db::Data4* data, long recno);
 
+    /// The field layout of the file the texts were built from (as of the last find or
+    /// checkLayout).
+    const FieldLayout& layout() const { return layout_; }
+
   private:
     struct Entry {
         long recno = 0;  // 0: empty (record numbers start at 1)
@@ -68,7 +73,7 @@ class RowCache {
     const char* buffer_ = nullptr;
     std::size_t width_ = 0;
     ColumnConfig columns_;
-    std::vector<int> layout_;
+    FieldLayout layout_;
 };
 
 }  // namespace listview

@@ -92,28 +92,28 @@ void RowBuilder::appendFitted(QString& row, const char* bytes, int length, int c
     row += QLatin1String("...");
 }
 
-std::string_view RowBuilder::fieldText(db::Data4* data, const char* record, int position,
-                                       bool& startsBlank) const {
-    db::Field4* f = db::D4FIELD_J(data, position);
-    if (!f) {
+std::string_view RowBuilder::fieldText(const char* record, const FieldLayout& layout, int position,
+                                       bool& startsBlank) {
+    if (position < 1 || position > layout.fields()) {
         startsBlank = true;
         return {};
     }
-    const int length = db::F4LEN(f);
-    const char* bytes = record + (db::F4PTR(f) - db::D4RECORD(data));
+    const int length = layout.length(position);
+    const char* bytes = record + layout.offset(position);
     startsBlank = length == 0 || bytes[0] == ' ';
     return {bytes, static_cast<size_t>(std::min(ShownLength(bytes, length), 120))};
 }
 
-std::string_view RowBuilder::columnText(db::Data4* data, const char* record, int choice) const {
+std::string_view RowBuilder::columnText(const char* record, const FieldLayout& layout,
+                                        int choice) const {
     bool lastStartsBlank = false;
-    const std::string_view text = fieldText(data, record, choice + 1, lastStartsBlank);
+    const std::string_view text = fieldText(record, layout, choice + 1, lastStartsBlank);
     if (choice != 0)
         return text;
     // The name column: "Last, First", or whichever of the two is there. No comma when the
     // stored last or first name starts with a blank (an empty first name is all blanks).
     bool firstStartsBlank = false;
-    const std::string_view first = fieldText(data, record, kFnamePosition, firstStartsBlank);
+    const std::string_view first = fieldText(record, layout, kFnamePosition, firstStartsBlank);
     char* name = name_.data();
     size_t n = text.size();
     std::memcpy(name, text.data(), n);
@@ -131,11 +131,13 @@ void RowBuilder::buildInto(QString& row, db::Data4* data, const ColumnConfig& co
     if (record_.size() < width + kRowBytesSlack)
         record_.resize(width + kRowBytesSlack);
     std::memcpy(record_.data(), db::D4RECORD(data), width);
-    buildFrom(row, data, record_.data(), columns, recno);
+    layout_.read(data);
+    buildFrom(row, data, record_.data(), layout_, columns, recno);
 }
 
 void RowBuilder::buildFrom(QString& row, db::Data4* data, const char* record,
-                           const ColumnConfig& columns, long recno) const {
+                           const FieldLayout& layout, const ColumnConfig& columns,
+                           long recno) const {
     // The fields are read from the copy of the record, sixteen bytes at a time. The
     // columns' texts first, so the row is sized once: memo mark, each column with "..." and
     // a tab, the second tab, the digits, and the room the conversion writes past its end.
@@ -143,7 +145,7 @@ void RowBuilder::buildFrom(QString& row, db::Data4* data, const char* record,
     std::array<std::string_view, kColumns> texts;
     qsizetype room = 2 + 1 + 24 + kRowBytesSlack;
     for (int k = 0; k < kColumns; ++k) {
-        texts[static_cast<size_t>(k)] = columnText(data, record, columns.choices[k]);
+        texts[static_cast<size_t>(k)] = columnText(record, layout, columns.choices[k]);
         room += static_cast<qsizetype>(texts[static_cast<size_t>(k)].size()) + 4;
     }
     row.resize(room);  // keeps the room the string has: no allocation once it held a row

@@ -16,6 +16,7 @@
 
 #include "engine/dbengine.h"
 #include "listview/column_config.h"
+#include "listview/field_layout.h"
 #include "listview/row_bytes.h"
 
 namespace listview {
@@ -59,9 +60,10 @@ class RowBuilder {
     void buildInto(QString& row, db::Data4* data, const ColumnConfig& columns, long recno) const;
 
     /// buildInto() from `record`, a copy of the current record buffer of `data` with
-    /// kRowBytesSlack bytes of room behind it.
-    void buildFrom(QString& row, db::Data4* data, const char* record, const ColumnConfig& columns,
-                   long recno) const;
+    /// kRowBytesSlack bytes of room behind it, whose fields lie as `layout` says (the
+    /// layout of `data`).
+    void buildFrom(QString& row, db::Data4* data, const char* record, const FieldLayout& layout,
+                   const ColumnConfig& columns, long recno) const;
 
   private:
     /// Advance of `bytes` in 1/64 pixel.
@@ -72,11 +74,11 @@ class RowBuilder {
     /// The text of field `position` in the copy of the record: up to a NUL, without
     /// trailing blanks, at most 120 bytes; `startsBlank` when the stored field starts with
     /// a blank or is empty.
-    std::string_view fieldText(db::Data4* data, const char* record, int position,
-                               bool& startsBlank) const;
+    static std::string_view fieldText(const char* record, const FieldLayout& layout, int position,
+                                      bool& startsBlank);
     /// The text of column choice `choice` (0..12); choice 0 adds the first name ("Smith,
     /// John"), composed in name_.
-    std::string_view columnText(db::Data4* data, const char* record, int choice) const;
+    std::string_view columnText(const char* record, const FieldLayout& layout, int choice) const;
     static int pixels(int advance) { return (advance + 32) >> 6; }
 
     std::array<int, 256> widths_{};  // advance of each byte in 1/64 pixel
@@ -85,6 +87,7 @@ class RowBuilder {
     // The record buildInto builds from, and the composed name, each with room behind it
     // (the conversion reads sixteen bytes at a time). Scratch space of the builds.
     mutable std::vector<char> record_;
+    mutable FieldLayout layout_;
     mutable std::array<char, 2 * 120 + 2 + kRowBytesSlack> name_{};
 };
 
