@@ -66,6 +66,7 @@ void writeOurs(const std::string& path, long n, const std::vector<bench::Contact
 /// The empty table is made before the clock starts; the open, the appends and the close are
 /// timed.
 double appendOurs(const std::string& path, long n, const std::vector<bench::Contact>& contacts) {
+    std::remove(path.c_str());
     {
         db::Code4 c4;
         c4.safety = 0;
@@ -219,12 +220,16 @@ int main(int argc, char** argv) {
 
     // One D4APPEND per record (lock, record bytes, header count, unlock each time) while
     // another process has the table open, against shapelib writing the same records into a
-    // file of its own (no locks; its header is written once, at the close).
+    // file of its own (no locks; its header is written once, at the close). Each run starts
+    // without the file: on ext4 a file cut to nothing by its open has its data written out
+    // at the close, which would burden the second and third runs of one side only.
     long m = n / 10;
     std::vector<double> ao, ap;
+    const std::string appendPeer = dir + "/append_peer.dbf";
     for (int r = 0; r < runs; ++r) {
         ao.push_back(appendOurs(dir + "/append.dbf", m, contacts));
-        ap.push_back(seconds([&] { writeShapelib(dir + "/append_peer.dbf", m, contacts); }));
+        std::remove(appendPeer.c_str());
+        ap.push_back(seconds([&] { writeShapelib(appendPeer, m, contacts); }));
     }
     bench::line("append_each_vs_shapelib", median(ao), median(ap));
     return 0;
