@@ -1,6 +1,7 @@
 #include "calllog/call_listing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "calllog/call_log_schema.h"
@@ -25,18 +26,6 @@ std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ')
         s.pop_back();
     return s;
-}
-
-// The field's bytes without their trailing blanks, read in place.
-std::string trimmedField(db::Data4* d, int j) {
-    db::Field4* f = db::D4FIELD_J(d, j);
-    if (!f)
-        return std::string();
-    const char* p = db::F4PTR(f);
-    std::size_t n = std::size_t(db::F4LEN(f));
-    while (n > 0 && p[n - 1] == ' ')
-        --n;
-    return std::string(p, n);
 }
 
 // Whether the last name `field` (its `width` bytes, blank padded) is `name` once trailing
@@ -82,16 +71,47 @@ std::string DisplayDate(const std::string& date) {
 }
 
 QString CallLine(const ListedCall& call, bool queryList) {
+    // One string, its size worked out first: the list asks for every row it paints.
+    char dateText[16];
+    std::size_t dateLen = 0;
+    if (call.date.size() == kDateLen &&
+        call.date.find_first_not_of("0123456789") == std::string::npos) {
+        const char* d = call.date.data();
+        const char shown[10] = {d[4], d[5], '/', d[6], d[7], '/', d[0], d[1], d[2], d[3]};
+        std::memcpy(dateText, shown, sizeof shown);
+        dateLen = sizeof shown;
+    } else {
+        const std::string shown = DisplayDate(call.date);
+        dateLen = std::min(shown.size(), sizeof dateText);
+        std::memcpy(dateText, shown.data(), dateLen);
+    }
+    char recno[24];
+    const int recnoLen = std::snprintf(recno, sizeof recno, "%ld", call.recno);
+    const bool notRecorded = queryList && !ConnectRecorded(call.connect);
+    const QLatin1String notRecordedText("Not Recorded");
+    QString line;
+    line.reserve(qsizetype(dateLen + call.time.size() + call.lastName.size() +
+                           call.firstName.size() + call.phone.size() + call.company.size()) +
+                 recnoLen + 6 + (notRecorded ? notRecordedText.size() : 0));
     const QChar tab = QLatin1Char('\t');
-    auto text = [](const std::string& s) { return ansi::Decode(s.data(), qsizetype(s.size())); };
-    QString name = text(call.lastName);
-    name += QLatin1Char(' ');
-    name += text(call.firstName);
-    QString line = QString::fromLatin1(DisplayDate(call.date)) + tab + text(call.time) + tab +
-                   name + tab + text(call.phone) + tab + text(call.company) + tab +
-                   QString::number(call.recno);
-    if (queryList && !ConnectRecorded(call.connect))
-        line += QStringLiteral("Not Recorded");
+    auto add = [&line](const std::string& s) {
+        ansi::AppendDecoded(line, s.data(), qsizetype(s.size()));
+    };
+    line.append(QLatin1String(dateText, qsizetype(dateLen)));
+    line += tab;
+    add(call.time);
+    line += tab;
+    add(call.lastName);
+    line += QLatin1Char(' ');
+    add(call.firstName);
+    line += tab;
+    add(call.phone);
+    line += tab;
+    add(call.company);
+    line += tab;
+    line.append(QLatin1String(recno, qsizetype(recnoLen)));
+    if (notRecorded)
+        line.append(notRecordedText);
     return line;
 }
 
@@ -171,17 +191,40 @@ int CallListing::resume() {
 
 namespace {
 
-// Fills `c` from the current record of `d`.
-void readCall(db::Data4* d, ListedCall& c) {
-    c.recno = db::D4RECNO(d);
-    c.date = trimmedField(d, kCallDate);
-    c.time = trimmedField(d, kCallTime);
-    c.lastName = trimmedField(d, kCallLname);
-    c.firstName = trimmedField(d, kCallFname);
-    c.phone = trimmedField(d, kCallPhone);
-    c.company = trimmedField(d, kCallCompany);
-    c.connect = trimmedField(d, kCallConnect);
-}
+// The fields a listed call is read from, looked up once for a piece of reading.
+class CallFields {
+  public:
+    explicit CallFields(db::Data4* d) {
+        const int numbers[kParts] = {kCallDate,  kCallTime,    kCallLname,  kCallFname,
+                                     kCallPhone, kCallCompany, kCallConnect};
+        for (int i = 0; i < kParts; ++i) {
+            fields_[i] = db::D4FIELD_J(d, numbers[i]);
+            lengths_[i] = fields_[i] ? std::size_t(db::F4LEN(fields_[i])) : 0;
+        }
+    }
+    // Fills `c` from the current record of `d`, each text without its trailing blanks.
+    void read(db::Data4* d, ListedCall& c) const {
+        c.recno = db::D4RECNO(d);
+        std::string* texts[kParts] = {&c.date,  &c.time,    &c.lastName, &c.firstName,
+                                      &c.phone, &c.company, &c.connect};
+        for (int i = 0; i < kParts; ++i) {
+            if (!fields_[i]) {
+                texts[i]->clear();
+                continue;
+            }
+            const char* p = db::F4PTR(fields_[i]);
+            std::size_t n = lengths_[i];
+            while (n > 0 && p[n - 1] == ' ')
+                --n;
+            texts[i]->assign(p, n);
+        }
+    }
+
+  private:
+    static constexpr int kParts = 7;
+    db::Field4* fields_[kParts];
+    std::size_t lengths_[kParts];
+};
 
 }  // namespace
 
@@ -194,6 +237,7 @@ int CallListing::read(std::size_t visits, std::size_t listLimit) {
     db::Field4* dateField = db::D4FIELD_J(d, kCallDate);
     db::Field4* timeField = db::D4FIELD_J(d, kCallTime);
     db::Field4* nameField = db::D4FIELD_J(d, kCallLname);
+    const CallFields fields(d);
     while ((rc == 0 || rc == db::r4after) && !db::D4EOF(d) && visits > 0 && listed < listLimit) {
         --visits;
         const char* date = db::F4PTR(dateField);
@@ -207,7 +251,7 @@ int CallListing::read(std::size_t visits, std::size_t listLimit) {
         if (query_.name.empty() ||
             NameIs(db::F4PTR(nameField), db::F4LEN(nameField), query_.name)) {
             ListedCall c;
-            readCall(d, c);
+            fields.read(d, c);
             totals_.add(c.connect);
             calls_.push_back(std::move(c));
             // A full piece stops on its last call: the next piece finds its place by key.
@@ -272,6 +316,7 @@ int CallListing::readByName() {
     db::D4TAG_SELECT(d, db::D4TAG(d, kNameTag));
     db::Field4* dateField = db::D4FIELD_J(d, kCallDate);
     db::Field4* nameField = db::D4FIELD_J(d, kCallLname);
+    const CallFields fields(d);
     int rc = query_.name.size() > kLastNameWidth ? db::r4eof : db::D4SEEK(d, nameKey().c_str());
     while (rc == 0 && !db::D4EOF(d) &&
            NameIs(db::F4PTR(nameField), db::F4LEN(nameField), query_.name)) {
@@ -279,7 +324,7 @@ int CallListing::readByName() {
         if (std::memcmp(date, query_.start.data(), kDateLen) >= 0 &&
             std::memcmp(date, query_.end.data(), kDateLen) <= 0) {
             ListedCall c;
-            readCall(d, c);
+            fields.read(d, c);
             calls_.push_back(std::move(c));
         }
         rc = db::D4SKIP(d, 1);

@@ -19,11 +19,17 @@ char codeOf(char16_t c) {
 }  // namespace
 
 QString Decode(const char* bytes, qsizetype length) {
-    QString out(length, Qt::Uninitialized);
-    QChar* o = out.data();
+    QString out;
+    AppendDecoded(out, bytes, length);
+    return out;
+}
+
+void AppendDecoded(QString& out, const char* bytes, qsizetype length) {
+    const qsizetype at = out.size();
+    out.resize(at + length);
+    QChar* o = out.data() + at;
     for (qsizetype i = 0; i < length; ++i)
         o[i] = QChar(CharOf(static_cast<unsigned char>(bytes[i])));
-    return out;
 }
 
 QByteArray Encode(QStringView text) {

@@ -27,6 +27,10 @@ constexpr char16_t CharOf(unsigned char b) {
 /// `length` bytes of Windows-1252 text as text.
 QString Decode(const char* bytes, qsizetype length);
 
+/// Appends `length` bytes of Windows-1252 text to `out` as text (no temporary string: a line
+/// built from several fields grows in the capacity reserved for it).
+void AppendDecoded(QString& out, const char* bytes, qsizetype length);
+
 /// `text` as Windows-1252 bytes (the inverse of Decode); a character the code page lacks,
 /// and U+0000 (the texts are stored NUL-terminated), becomes '?'.
 QByteArray Encode(QStringView text);

@@ -83,6 +83,19 @@ TEST(CallLine, TheRecordNumberIsReadBackFromTheLastField) {
               QStringLiteral("12/31/1995\t09:05:03\tM\u00fcller Jo\t\t\t9"));
     EXPECT_EQ(tv::CallLine(c, true),
               QStringLiteral("12/31/1995\t09:05:03\tM\u00fcller Jo\t\t\t9Not Recorded"));
+    // A blank date shows nothing; the code page's 0x80-0x9F characters come out as theirs.
+    c.date = "        ";
+    c.recno = 1234567;
+    c.phone = "555 0199";
+    c.company =
+        "\x80"
+        "uro \x93"
+        "Caf\xE9\x94";
+    c.connect = "1:02";
+    EXPECT_EQ(
+        tv::CallLine(c, true),
+        QStringLiteral(
+            "\t09:05:03\tM\u00fcller Jo\t555 0199\t\u20acuro \u201cCaf\u00e9\u201d\t1234567"));
 }
 
 TEST(CallLine, NamesMatchWithAsciiLettersUpperCased) {
