@@ -36,6 +36,7 @@ ManualDialDialog::ManualDialDialog(ManualDial& state, const tv::AppSettings& s, 
     box_->setEditable(true);
     box_->setInsertPolicy(QComboBox::NoInsert);
     box_->setAccessibleName(QStringLiteral("Number to dial"));
+    box_->lineEdit()->setAccessibleName(box_->accessibleName());  // the part typed in
     box_->lineEdit()->setMaxLength(kManualNumberMax);
     box_->addItems(LoadManualHistory());
     box_->setCurrentIndex(-1);

@@ -22,15 +22,20 @@ AlphabetChangeDialog::AlphabetChangeDialog(tv::App& app, QWidget* owner)
     setProperty("helpContext", kAlphabetHelpContext);  // F1 opens the same topic as &Help
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Type in the alphabet of the desired language."), this));
+    auto* lettersLabel =
+        new QLabel(QStringLiteral("Type in the alphabet of the desired language."), this);
+    layout->addWidget(lettersLabel);
     letters_ = new QLineEdit(this);
+    letters_->setAccessibleName(QStringLiteral("Alphabet"));
+    lettersLabel->setBuddy(letters_);
     letters_->setMaxLength(kAlphabetMaxLetters);
     letters_->setProperty("controlId", kLetters);
     layout->addWidget(letters_);
     auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(new QLabel(QStringLiteral("Button Size"), this));
+    auto* sizeLabel = new QLabel(QStringLiteral("Button Size"), this);
+    sizeRow->addWidget(sizeLabel);
     size_ = new QLineEdit(this);
+    sizeLabel->setBuddy(size_);  // its name for a screen reader
     size_->setMaxLength(5);
     size_->setFixedWidth(50);
     size_->setProperty("controlId", kSize);

@@ -47,6 +47,7 @@ SearchDialog::SearchDialog(tv::App& app, tv::RecordListOps* list, QWidget* owner
     keyword_->lineEdit()->setMaxLength(kKeywordLimit);
     keyword_->lineEdit()->setValidator(new AnsiValidator(keyword_));
     keyword_->setAccessibleName(QStringLiteral("Keyword to find"));
+    keyword_->lineEdit()->setAccessibleName(keyword_->accessibleName());  // the part typed in
     keywordLabel->setBuddy(keyword_);
     grid->addWidget(keywordLabel, 0, 0);
     grid->addWidget(keyword_, 1, 0, 1, 2);
