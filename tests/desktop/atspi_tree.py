@@ -39,7 +39,7 @@ def main():
     subprocess.run([MAKE, data, "Adams", "Baker", "Clark"], check=True)
     program = subprocess.Popen([TELVORA, data], env=env, cwd=work)
     try:
-        app = wait_for(find_app, "the program on the accessibility bus")
+        app = wait_for(find_app, "the program on the accessibility bus", process=program)
 
         def named_buttons():
             names = {b.name for b in nodes(app, pyatspi.ROLE_PUSH_BUTTON)}

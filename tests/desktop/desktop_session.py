@@ -3,13 +3,14 @@ accessibility tree, and the program's processes.
 
 Each test calls start_session() before it imports pyatspi: a runtime directory, an X
 server and a D-Bus session bus of its own, so the accessibility bus it reads (started by
-that session bus, with its socket in that runtime directory) is its own too. Xvfb picks a
-free display number itself (-displayfd). So tests of this and other checkouts can run at
+that session bus, with its socket in that runtime directory) is its own too. Each picks a
+display number of its own. So tests of this and other checkouts can run at
 the same moment: nothing of the desktop is shared between them.
 """
 import atexit
 import ctypes
 import os
+import random
 import signal
 import subprocess
 import tempfile
@@ -28,12 +29,12 @@ def check(ok, what):
         print("FAIL:", what, flush=True)
 
 
-def _read_line(fd, what):
+def _read_line(fd):
     data = b""
     while not data.endswith(b"\n"):
         chunk = os.read(fd, 256)
         if not chunk:
-            raise SystemExit(f"FAIL: {what} did not start")
+            break
         data += chunk
     os.close(fd)
     return data.decode().strip()
@@ -45,13 +46,33 @@ def _end_with_parent():
     libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
+_servers = {}  # what -> process, for the failure report
+_log_path = None
+
+
+def servers_report():
+    """Whether the test's servers still run, and the end of their log."""
+    lines = [f"{what}: {'running' if p.poll() is None else f'ended with {p.returncode}'}"
+             for what, p in _servers.items()]
+    if _log_path and os.path.exists(_log_path):
+        with open(_log_path) as f:
+            lines += f.read().splitlines()[-15:]
+    return "\n".join(lines)
+
+
 def _start(command, what, log):
+    """Starts `command` ("FD" in it stands for a pipe it writes one line to once it is
+    ready) and returns that line, or None when it ended without writing one."""
     read_end, write_end = os.pipe()
     process = subprocess.Popen([a.replace("FD", str(write_end)) for a in command],
                                pass_fds=(write_end,), stdout=log, stderr=log,
                                preexec_fn=_end_with_parent)
     os.close(write_end)
-    line = _read_line(read_end, what)
+    line = _read_line(read_end)
+    if not line:
+        process.wait()
+        return None
+    _servers[what] = process
 
     def stop():
         process.terminate()
@@ -66,9 +87,28 @@ def start_session():
     end with the test."""
     runtime = tempfile.mkdtemp(prefix="telvora-session-")
     os.environ["XDG_RUNTIME_DIR"] = runtime
-    log = open(os.path.join(runtime, "servers.log"), "w")
-    display = _start(["Xvfb", "-displayfd", "FD", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                     "Xvfb", log)
+    global _log_path
+    _log_path = os.path.join(runtime, "servers.log")
+    log = open(_log_path, "w")
+    # A display number of its own: Xvfb takes the display's lock file first and ends when
+    # another server holds it, without touching that server. (Letting Xvfb search for a
+    # free number itself, -displayfd alone, probes the displays in use by opening their
+    # sockets, and two servers starting at once then unlink each other's socket files.)
+    rng = random.Random(os.getpid() ^ time.monotonic_ns())
+    display = None
+    for _ in range(50):
+        number = rng.randrange(1000, 30000)
+        if os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        # -noreset: by default the server resets when its last client leaves (the check
+        # below, the program between two tests' steps), and a client connecting during the
+        # reset is refused.
+        display = _start(["Xvfb", f":{number}", "-displayfd", "FD", "-screen", "0", "1024x768x24",
+                          "-nolisten", "tcp", "-noreset"], "Xvfb", log)
+        if display:
+            break
+    if not display:
+        raise SystemExit(f"FAIL: no X server started (log: {_log_path})")
     os.environ["DISPLAY"] = ":" + display
     # The server answers a client before the program (and the accessibility bus, which
     # reads the display) start.
@@ -78,13 +118,20 @@ def start_session():
     connection = wait_for(lambda: xlib.XOpenDisplay(os.environ["DISPLAY"].encode()),
                           f"the X server {os.environ['DISPLAY']} to accept a client (log: {log.name})")
     xlib.XCloseDisplay(connection)
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = _start(
-        ["dbus-daemon", "--session", "--nofork", "--print-address=FD"], "the session bus", log)
+    bus = _start(["dbus-daemon", "--session", "--nofork", "--print-address=FD"], "the session bus", log)
+    if not bus:
+        raise SystemExit(f"FAIL: the session bus did not start (log: {_log_path})")
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus
 
 
-def wait_for(find, what, seconds=WAIT_SECONDS):
+def wait_for(find, what, seconds=WAIT_SECONDS, process=None):
+    """Waits until find() answers something true and returns it; gives up after `seconds`,
+    or at once when `process` (the program being watched) has ended."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
+        if process is not None and process.poll() is not None:
+            raise SystemExit(f"FAIL: the program ended with {process.returncode} while waiting "
+                             f"for {what}\n{servers_report()}")
         try:
             found = find()
         except Exception:  # the tree changes under us while the program starts
@@ -92,7 +139,7 @@ def wait_for(find, what, seconds=WAIT_SECONDS):
         if found:
             return found
         time.sleep(0.2)
-    raise SystemExit(f"FAIL: timed out after {seconds} s waiting for {what}")
+    raise SystemExit(f"FAIL: timed out after {seconds} s waiting for {what}\n{servers_report()}")
 
 
 def walk(node, depth=0):

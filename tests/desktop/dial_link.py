@@ -59,7 +59,8 @@ def handed_over(telvora, data_env, work):
     first = subprocess.Popen([telvora, data], env=env, cwd=work)
     busy = hostile = None
     try:
-        app = wait_for(lambda: app_of(first.pid), "the first copy on the accessibility bus")
+        app = wait_for(lambda: app_of(first.pid), "the first copy on the accessibility bus",
+                       process=first)
         wait_for(lambda: [n for n in walk(app) if n.getRole() == pyatspi.ROLE_LIST
                           and n.name == "Contacts" and n.childCount == 2], "its contact list")
         run = os.path.join(env["XDG_RUNTIME_DIR"], "telvora")
@@ -108,7 +109,7 @@ def sent_while_starting(telvora, work):
     sender = None
     try:
         # The missing file stops the start-up at a question: the copy listens already.
-        app = wait_for(lambda: app_of(first.pid), "the starting copy on the bus")
+        app = wait_for(lambda: app_of(first.pid), "the starting copy on the bus", process=first)
         wait_for(lambda: [t for t in texts(app) if "ERROR while attempting to open" in t],
                  "the start-up message about the missing file")
         sender = subprocess.Popen([telvora, "--dial", "555 0199"], env=env, cwd=work)

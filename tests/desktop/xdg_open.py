@@ -59,7 +59,8 @@ def main():
     subprocess.run([make, data, "Adams", "Baker"], check=True)
     first = subprocess.Popen([os.path.join(prefix, "bin", "telvora"), data], env=env, cwd=work)
     try:
-        app = wait_for(lambda: app_of(first.pid), "the installed copy on the accessibility bus")
+        app = wait_for(lambda: app_of(first.pid), "the installed copy on the accessibility bus",
+                       process=first)
         wait_for(lambda: [n for n in walk(app) if n.getRole() == pyatspi.ROLE_LIST
                           and n.name == "Contacts" and n.childCount == 2], "its contact list")
         opened = subprocess.run(["xdg-open", "tel:555-0123"], env=env, cwd=work, timeout=300)
