@@ -22,4 +22,12 @@ void InfoText(QWidget* owner, const QString& text);
 /// Error box (caption 45) with `text`.
 void ErrorText(QWidget* owner, const QString& text);
 
+class EditSession;
+/// Tells the user what `session` found when it opened its record, as the edit and notes
+/// dialogs do before they show: kRecordMissingText (error) when the record could not be
+/// read, then string 39 when the note is locked, then why the record can only be viewed
+/// (22 another user holds it, kDeletedByOtherText, 55 a read-only file). False when the
+/// record could not be read (the dialog does not open).
+bool TellOpenedSession(const EditSession& session, QWidget* owner);
+
 }  // namespace records

@@ -41,31 +41,12 @@ EditRecordDialog::~EditRecordDialog() = default;
 
 bool EditRecordDialog::open(long recno) {
     session_->open(recno, app_.contactRecord);
-    using Access = EditSession::Access;
-    if (session_->access() == Access::Unreadable) {
-        ErrorText(this, QString::fromLatin1(kRecordMissingText));
+    if (!TellOpenedSession(*session_, this))
         return false;
-    }
     app_.contactRecord = session_->record();
     form_->fill(session_->record());
-    if (!session_->noteReadable())
-        tv::StringBox(this, 39, res::kCaptionError, ui::MB_OK);
-    else
+    if (session_->noteReadable())
         form_->notes()->setNote(ShownNote(session_->note().constData(), session_->note().size()));
-    switch (session_->access()) {
-        case Access::LockedByOther:
-            InfoString(this, 22);
-            break;
-        case Access::DeletedByOther:
-            InfoText(this, QString::fromLatin1(kDeletedByOtherText));
-            break;
-        case Access::ReadOnlyFile:
-            InfoString(this, 55);
-            break;
-        case Access::Edit:
-        case Access::Unreadable:
-            break;
-    }
     const bool editable = session_->editable();
     form_->button(kSaveButton)->setEnabled(editable);
     form_->setViewOnly(!editable);

@@ -60,31 +60,12 @@ NoteDialog::~NoteDialog() = default;
 bool NoteDialog::open(long recno, int row) {
     row_ = row;
     session_->open(recno, app_.contactRecord);
-    using Access = EditSession::Access;
-    if (session_->access() == Access::Unreadable) {
-        ErrorText(this, QString::fromLatin1(kRecordMissingText));
+    if (!TellOpenedSession(*session_, this))
         return false;
-    }
     app_.contactRecord = session_->record();
     owner_->setText(NoteOwnerText(session_->record()));
-    if (!session_->noteReadable())
-        tv::StringBox(this, 39, res::kCaptionError, ui::MB_OK);
-    else
+    if (session_->noteReadable())
         note_->setNote(ShownNote(session_->note().constData(), session_->note().size()));
-    switch (session_->access()) {
-        case Access::LockedByOther:
-            InfoString(this, 22);
-            break;
-        case Access::DeletedByOther:
-            InfoText(this, QString::fromLatin1(kDeletedByOtherText));
-            break;
-        case Access::ReadOnlyFile:
-            InfoString(this, 55);
-            break;
-        case Access::Edit:
-        case Access::Unreadable:
-            break;
-    }
     // A note that could not be read is only viewed: saving would overwrite it with nothing.
     const bool editable = session_->editable() && session_->noteReadable();
     save_->setEnabled(editable);

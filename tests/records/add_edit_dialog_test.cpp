@@ -213,6 +213,13 @@ TEST_F(EditDialogTest, ARecordAnotherUserHoldsOrDeletedIsViewOnly) {
         EXPECT_EQ(edit(d, 102)->text(), "Adams");
         button(d, 2)->click();
     }));
+    // The notes dialog says the same and offers no Save.
+    ASSERT_TRUE(run(cmd::AttachNote, [&](QWidget* d) {
+        EXPECT_EQ(boxTexts().back(), res::LoadString(22));
+        EXPECT_FALSE(button(d, 9104)->isEnabled());
+        EXPECT_TRUE(d->findChild<records::NoteEdit*>("edit9103")->isReadOnly());
+        button(d, 2)->click();
+    }));
     EXPECT_EQ(peer.ask("release"), "released");
     selectRecord(2);
     ASSERT_EQ(peer.ask("delete 2"), "ok");  // after the list showed it
