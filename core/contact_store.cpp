@@ -49,21 +49,7 @@ int ContactStore::ReadContact(long recno, ContactRecord& rec) {
 }
 
 int ContactStore::WriteContact(long recno, const ContactRecord& rec) {
-    db::Data4* d = data();
-    if (!d)
-        return db::e4parm;
-    // Assigning after a refused move would overwrite whichever record the handle stands on.
-    int rc = db::D4GO(d, recno);
-    if (rc != 0) {
-        takeError();
-        (void)withOneAttempt([&] { return db::D4UNLOCK(d); });
-        return rc;
-    }
-    tv::AssignContactFields(d, rec);
-    rc = withOneAttempt([&] { return db::D4FLUSH(d); });
-    if (rc != 0)
-        return dropRefusedChange(rc, recno);
-    return withOneAttempt([&] { return db::D4UNLOCK(d); });
+    return SaveContact(recno, rec, nullptr);
 }
 
 int ContactStore::ReadNote(long recno, QByteArray& text) {
