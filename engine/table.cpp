@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -171,7 +172,12 @@ int Data4::readRecord(long recno, char* buf) {
     // took from the file while it was copied is gone (the pack writes the smaller count
     // before it cuts the file).
     if (view().read(buf, width, uint64_t(recordPosition(recno))) && buf[0] != '\0') {
-        return exclusive_ || recno <= recordCount() ? 0 : r4eof;
+        if (exclusive_) {
+            return 0;
+        }
+        // The copy's loads come before the count's.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return recno <= recordCount() ? 0 : r4eof;
     }
     if (preadAll(fd_, buf, width, recordPosition(recno))) {
         return 0;
