@@ -8,7 +8,8 @@ started beside it hand their numbers over and end, and the first copy's manual d
 shows them (read over AT-SPI). While manual dialing is open a further number is not taken,
 and its sender says so and ends with 3. A hostile link (tel:555%0D%0AATZ) is refused with
 a message, and the running copy opens nothing for it. A number sent while a copy is still
-starting (a start-up question on the screen) waits for it, and no second copy starts.
+starting (a start-up question on the screen) waits for it, and no second copy starts; when
+that copy ends instead, the sender says the number was not taken.
 """
 import os
 import subprocess
@@ -133,6 +134,38 @@ def sent_while_starting(telvora, work):
         end(sender, first)
 
 
+def ended_while_starting(telvora, work):
+    """A number waiting for a copy that then ends (its file is not created) is reported as
+    not taken by its sender, which ends with 3."""
+    env = program_env(work, "ending")
+    first = subprocess.Popen([telvora, os.path.join(work, "NONE.DBF")], env=env, cwd=work)
+    sender = None
+    try:
+        app = wait_for(lambda: app_of(first.pid), "the starting copy on the bus", process=first)
+        wait_for(lambda: [t for t in texts(app) if "ERROR while attempting to open" in t],
+                 "the start-up message about the missing file")
+        sender = subprocess.Popen([telvora, "--dial", "555 0177"], env=env, cwd=work)
+        wait_for(lambda: dial_socket_connections(env["XDG_RUNTIME_DIR"]) >= 1,
+                 "the sender connected to the starting copy")
+        # OK to the message, No to a new file, OK to the last word: the copy ends.
+        def answer():
+            if first.poll() is not None:
+                return True
+            if [t for t in texts(app) if "create a new data file" in t]:
+                press(app, "No")
+            else:
+                press(app, "OK")
+            return False
+        wait_for(answer, "the starting copy to end")
+        box = wait_for(lambda: app_of(sender.pid), "the sender's message on the bus", process=sender)
+        said = wait_for(lambda: [t for t in texts(box) if "not taken" in t], "the not-taken message")
+        check(any("ended or did not answer" in t for t in said), f"the message says why: {said}")
+        wait_for(lambda: press(box, "OK"), "the message's OK button")
+        check(sender.wait(300) == 3, f"the sender ends with 3, got {sender.returncode}")
+    finally:
+        end(sender, first)
+
+
 def main():
     telvora, make = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="telvora-dial-")
@@ -140,6 +173,7 @@ def main():
     subprocess.run([make, data, "Adams", "Baker"], check=True)
     handed_over(telvora, data, work)
     sent_while_starting(telvora, work)
+    ended_while_starting(telvora, work)
     if failures:
         sys.exit(1)
     print("ok")
