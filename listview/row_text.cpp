@@ -61,14 +61,14 @@ int RowBuilder::width(const char* bytes, int length) const {
     return pixels(advance(bytes, length));
 }
 
-int RowBuilder::advance(const char* bytes, int length) const {
+inline int RowBuilder::advance(const char* bytes, int length) const {
     int w = 0;
     for (int i = 0; i < length; ++i)
         w += widths_[static_cast<unsigned char>(bytes[i])];
     return w;
 }
 
-int RowBuilder::fittedLength(const char* bytes, int length, int columnWidth) const {
+inline int RowBuilder::fittedLength(const char* bytes, int length, int columnWidth) const {
     const auto available = static_cast<uint16_t>(columnWidth - margin_);
     // No byte is wider than the widest: a text that fits at that width is not measured.
     if (pixels(length * widest_) <= available)
@@ -92,8 +92,8 @@ void RowBuilder::appendFitted(QString& row, const char* bytes, int length, int c
     row += QLatin1String("...");
 }
 
-std::string_view RowBuilder::fieldText(const char* record, const FieldLayout& layout, int position,
-                                       bool& startsBlank) {
+inline std::string_view RowBuilder::fieldText(const char* record, const FieldLayout& layout,
+                                              int position, bool& startsBlank) {
     if (position < 1 || position > layout.fields()) {
         startsBlank = true;
         return {};
@@ -104,8 +104,8 @@ std::string_view RowBuilder::fieldText(const char* record, const FieldLayout& la
     return {bytes, static_cast<size_t>(std::min(ShownLength(bytes, length), 120))};
 }
 
-std::string_view RowBuilder::columnText(const char* record, const FieldLayout& layout,
-                                        int choice) const {
+inline std::string_view RowBuilder::columnText(const char* record, const FieldLayout& layout,
+                                               int choice) const {
     bool lastStartsBlank = false;
     const std::string_view text = fieldText(record, layout, choice + 1, lastStartsBlank);
     if (choice != 0)
