@@ -16,6 +16,9 @@ class ContactSource {
     virtual bool first(ContactRecord& rec) = 0;
     /// Reads the contact after the last one read into `rec`; false at the end.
     virtual bool next(ContactRecord& rec) = 0;
+    /// 0 when the last walk ended where the contacts end; else the engine's code of the read
+    /// that ended it early (the job printed less than the walk holds).
+    virtual int result() const { return 0; }
 };
 
 }  // namespace tv::print

@@ -1,6 +1,7 @@
 #include "printing/order_contacts.h"
 
 #include "core/contact_store.h"
+#include "engine/dbengine.h"
 
 namespace tv::print {
 
@@ -16,16 +17,26 @@ unsigned long OrderContacts::count() {
     return total > deleted ? total - deleted : 0;
 }
 
+bool OrderContacts::took(int step, ContactRecord& rec) {
+    if (step == 0)
+        step = cursor_.read(rec);
+    if (step != 0 && step != db::r4eof)
+        result_ = step;
+    return step == 0;
+}
+
 bool OrderContacts::first(ContactRecord& rec) {
-    return cursor_.first() == 0 && cursor_.read(rec) == 0;
+    result_ = 0;
+    return took(cursor_.first(), rec);
 }
 
 bool OrderContacts::next(ContactRecord& rec) {
-    return cursor_.next() == 0 && cursor_.read(rec) == 0;
+    return took(cursor_.next(), rec);
 }
 
 bool OneContact::first(ContactRecord& rec) {
-    return store_.ReadContact(recno_, rec) == 0;
+    result_ = store_.ReadContact(recno_, rec);
+    return result_ == 0;
 }
 
 }  // namespace tv::print

@@ -22,10 +22,16 @@ class OrderContacts : public ContactSource {
     unsigned long count() override;
     bool first(ContactRecord& rec) override;
     bool next(ContactRecord& rec) override;
+    int result() const override { return result_; }
 
   private:
+    // The step's answer: true on a contact read into `rec`; a failure other than the end
+    // of the order is kept in result_.
+    bool took(int step, ContactRecord& rec);
+
     ContactStore& store_;
     OrderCursor cursor_;
+    int result_ = 0;
 };
 
 /// The one contact of record `recno`.
@@ -35,10 +41,12 @@ class OneContact : public ContactSource {
     unsigned long count() override { return 1; }
     bool first(ContactRecord& rec) override;
     bool next(ContactRecord&) override { return false; }
+    int result() const override { return result_; }
 
   private:
     ContactStore& store_;
     long recno_;
+    int result_ = 0;
 };
 
 }  // namespace tv::print

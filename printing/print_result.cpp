@@ -20,6 +20,14 @@ void ShowPrintResult(QWidget* owner, int result) {
                                "Choose a smaller printer font and print again."),
                 res::LoadString(res::kCaptionInformation), ui::MB_OK | ui::MB_ICONINFORMATION);
             return;
+        case kContactUnreadable:
+            App::current().ui().messageBox(
+                owner,
+                QStringLiteral("A contact could not be read (another user may have changed or "
+                               "packed the file):\nthe phone list is not complete. Print it "
+                               "again."),
+                res::LoadString(res::kCaptionError), ui::MB_OK | ui::MB_ICONHAND);
+            return;
         default:
             StringBox(owner, result, res::kCaptionError, ui::MB_OK | ui::MB_ICONHAND);
             return;

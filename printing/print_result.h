@@ -10,12 +10,13 @@ namespace tv::print {
 
 enum PrintResult : int {
     kPrinted = 0,
-    kNoSelection = 12,     // Selection chosen but no row selected (nothing printed)
-    kNoPrinter = 33,       // no printer to print on and no file chosen
-    kEndDocFailed = 35,    // the document could not be finished
-    kStartDocFailed = 36,  // the document could not be started
-    kCancelled = 1000,     // the user pressed Cancel; not an error, nothing is shown
-    kNoEntryFits = 1001,   // the font is too large for one entry per page (nothing printed)
+    kNoSelection = 12,          // Selection chosen but no row selected (nothing printed)
+    kNoPrinter = 33,            // no printer to print on and no file chosen
+    kEndDocFailed = 35,         // the document could not be finished
+    kStartDocFailed = 36,       // the document could not be started
+    kCancelled = 1000,          // the user pressed Cancel; not an error, nothing is shown
+    kNoEntryFits = 1001,        // the font is too large for one entry per page (nothing printed)
+    kContactUnreadable = 1002,  // a contact could not be read: the list printed is not whole
 };
 
 /// Tells the user about `result` with a message box owned by `owner` through the

@@ -17,6 +17,9 @@
 #include "core/data_file_lifecycle.h"
 #include "core/record_store.h"
 #include "listview/create_main_children.h"
+#include "printing/order_contacts.h"
+#include "printing/phone_list_command.h"
+#include "printing/print_result.h"
 #include "tests/printing/print_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_env.h"
@@ -183,6 +186,28 @@ TEST_F(PrintCommandsTest, SelectionPrintsTheSelectedRowsContact) {
     ASSERT_TRUE(window_->runCommand(cmd::PrintAll));
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, "No Record Selected");
+}
+
+// The selected row's record gone from the file (another user's pack): the job says the
+// list is not complete instead of printing an empty page as done.
+TEST_F(PrintCommandsTest, AContactThatCannotBeReadIsReported) {
+    AddContacts(3);
+    print::OrderContacts order(app_.contactFile);
+    print::OneContact gone(app_.contactFile, 4);
+    AnswerPrint(true);
+    EXPECT_EQ(print::PrintPhoneListCommand(window_.get(), app_.printerChoice,
+                                           print::ListLayout::NamesAndNumbers, order, &gone),
+              print::kContactUnreadable);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_TRUE(ui_.boxes[0].text.startsWith("A contact could not be read"));
+    EXPECT_NE(gone.result(), 0);
+
+    AnswerPrint(false);  // the whole order reads to its end
+    EXPECT_EQ(print::PrintPhoneListCommand(window_.get(), app_.printerChoice,
+                                           print::ListLayout::NamesAndNumbers, order, &gone),
+              print::kPrinted);
+    EXPECT_EQ(order.result(), 0);
+    EXPECT_EQ(PrintedNames().size(), 3u);
 }
 
 TEST_F(PrintCommandsTest, PrinterFontAndPrinterSetup) {
