@@ -23,7 +23,10 @@ class PageDevice {
     /// Drops an open document: nothing of it is delivered (as far as the device can).
     virtual void abort() = 0;
 
+    /// Starts a new, empty page of the open document; textOut draws on it until endPage.
+    /// A page a device cannot start or deliver makes its endDocument fail.
     virtual void startPage() = 0;
+    /// Ends the current page (a device that writes as it goes writes it now).
     virtual void endPage() = 0;
 
     /// Draws `text` (bytes in the Windows code page, no line breaks) with its top at `y`
