@@ -7,6 +7,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "engine/cut_guard.h"
 
 namespace db {
@@ -41,6 +43,29 @@ void MappedFile::drop() {
     }
     base_ = nullptr;
     len_ = 0;
+    entered_.clear();
+    mappedEstimate_ = 0;
+}
+
+void MappedFile::dropResidentPages() {
+    ::madvise(const_cast<char*>(base_), len_, MADV_DONTNEED);
+    std::fill(entered_.begin(), entered_.end(), 0);
+    mappedEstimate_ = 0;
+}
+
+void MappedFile::admit(size_t first, size_t last) {
+    for (size_t w = first; w <= last; ++w) {
+        if (entered_[w]) {
+            continue;
+        }
+        const uint64_t cost =
+            w > 0 && entered_[w - 1] ? uint64_t(1) << kWindowShift : kLargestFolio;
+        if (mappedEstimate_ + cost > kResidentBytes) {
+            dropResidentPages();
+        }
+        entered_[w] = 1;
+        mappedEstimate_ += cost;
+    }
 }
 
 bool MappedFile::cover(uint64_t end) {
@@ -64,15 +89,17 @@ bool MappedFile::cover(uint64_t end) {
     const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
     uint64_t size = uint64_t(st.st_size);
     uint64_t len = (size + size / 8 + (1u << 20) + page - 1) / page * page;
-    void* m = base_ ? ::mremap(const_cast<char*>(base_), len_, len, MREMAP_MAYMOVE)
-                    : ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
+    // A new mapping rather than mremap: the windows are counted afresh from an empty one.
+    drop();
+    void* m = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
     if (m == MAP_FAILED) {
-        drop();
         usable_ = false;  // the address space or the file refuses: pread from now on
         return false;
     }
     base_ = static_cast<const char*>(m);
     len_ = len;
+    firstWindow_ = uintptr_t(base_) >> kWindowShift;
+    entered_.assign(windowOf(len_ - 1) + 2, 0);
     return true;
 }
 

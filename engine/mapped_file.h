@@ -9,8 +9,18 @@
 // mapping); a read that needs bytes past the view's end looks at the file's size once and
 // maps it anew. A read that meets a page the file no longer has (cut by a pack or a foreign
 // program while the read ran) is answered false, never a SIGBUS (engine/cut_guard.h).
+//
+// Pages read through a mapping count in the process's resident size, so the view keeps that
+// bounded. Only forward runs go through the mapping: a read that starts past the previous
+// read's start and within a window (64 KiB) of it lets its windows in. A read of a window not
+// let in is answered false and the caller's pread serves it: scattered reads (a walk in key
+// order) gain little from a mapping, and one touch may map a whole large folio of the page
+// cache. The view counts what its windows can have mapped (a window next to one let in adds
+// its own 64 KiB, any other up to a 2 MiB folio) and, past kResidentBytes, drops every page
+// from the mapping (they stay in the page cache) and starts counting again.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace db {
 
@@ -34,9 +44,16 @@ class MappedFile {
     /// the end of the file, or the file was cut under the copy): read them with pread then,
     /// which answers what the file holds now.
     bool read(void* dst, size_t n, uint64_t pos) {
-        if (pos + n > len_ && !cover(pos + n)) {
+        const bool forward = pos > lastPos_ && pos - lastPos_ <= (uint64_t(1) << kWindowShift);
+        lastPos_ = pos;
+        if (n == 0 || (pos + n > len_ && !cover(pos + n))) {
             return false;
         }
+        const size_t first = windowOf(pos), last = windowOf(pos + n - 1);
+        if (!(entered_[first] && entered_[last]) && !forward) {
+            return false;
+        }
+        admit(first, last);
         return copy(dst, n, pos);
     }
 
@@ -46,9 +63,23 @@ class MappedFile {
     /// Reads answered with pread before the file is mapped.
     static constexpr unsigned kReadsBeforeMapping = 64;
 
+    /// Windows of the view: 64 KiB each, aligned in the address space.
+    static constexpr unsigned kWindowShift = 16;
+    /// The most the mapping holds resident, and the most one touch can map (a PMD-sized folio).
+    static constexpr uint64_t kResidentBytes = uint64_t(32) << 20;
+    static constexpr uint64_t kLargestFolio = uint64_t(2) << 20;
+
   private:
     bool cover(uint64_t end);
     bool copy(void* dst, size_t n, uint64_t pos);
+    /// Index into entered_ of the window holding file offset `pos`.
+    size_t windowOf(uint64_t pos) const {
+        return size_t(((uintptr_t(base_) + pos) >> kWindowShift) - firstWindow_);
+    }
+    /// Lets windows first..last in, dropping every resident page first when they would pass
+    /// the budget.
+    void admit(size_t first, size_t last);
+    void dropResidentPages();
 
     int fd_;
     const char* base_ = nullptr;
@@ -56,6 +87,13 @@ class MappedFile {
     bool checked_ = false;        // the file system was looked at
     bool usable_ = false;         // a local file system: mapped reads are as fresh as pread
     unsigned unmappedReads_ = 0;  // reads answered by pread before the file was mapped
+
+    // Invariant: reads touch only windows with entered_[w] set, and the pages mapped since the
+    // last drop are at most mappedEstimate_ <= kResidentBytes.
+    uintptr_t firstWindow_ = 0;     // address window of base_
+    std::vector<uint8_t> entered_;  // per window of the mapping (plus one past its end)
+    uint64_t mappedEstimate_ = 0;
+    uint64_t lastPos_ = UINT64_MAX;  // where the previous read started
 };
 
 }  // namespace db

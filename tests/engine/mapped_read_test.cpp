@@ -10,14 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "engine/cut_guard.h"
 #include "engine/dbengine.h"
+#include "engine/mapped_file.h"
 #include "tests/engine/peer_process.h"
 #include "tests/engine/test_util.h"
 
@@ -261,4 +265,91 @@ TEST(MappedReads, ReadsRacingAnotherProcessesChangesAndPacksNeverSeeBytesPastThe
     EXPECT_EQ(answer.rfind("done ", 0), 0u) << answer;
     EXPECT_GT(records, 0);
     D4CLOSE(d);
+}
+
+namespace {
+
+/// Resident bytes of this process's mappings of the file `path`, from /proc/self/smaps.
+long residentBytesOfFileMappings(const std::string& path) {
+    const std::string smaps = readFile("/proc/self/smaps");
+    bool ours = false;
+    long total = 0;
+    size_t at = 0;
+    while (at < smaps.size()) {
+        size_t end = smaps.find('\n', at);
+        if (end == std::string::npos) {
+            end = smaps.size();
+        }
+        const std::string line = smaps.substr(at, end - at);
+        at = end + 1;
+        unsigned long lo = 0, hi = 0;
+        long kb = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &lo, &hi) == 2) {
+            ours = line.size() >= path.size() &&
+                   line.compare(line.size() - path.size(), path.size(), path) == 0;
+        } else if (ours && std::sscanf(line.c_str(), "Rss: %ld kB", &kb) == 1) {
+            total += kb * 1024;
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+// Only forward runs go through the view: scattered reads go to pread (read() answers false),
+// a forward run streams through with the pages behind it dropped, and the mapping's resident
+// size stays within the budget.
+TEST(MappedReads, TheViewKeepsItsResidentPagesWithinItsBudget) {
+    const uint64_t window = uint64_t(1) << MappedFile::kWindowShift;
+    const long budget = long(MappedFile::kResidentBytes);
+    const long slack = long(MappedFile::kLargestFolio);  // mapped ahead of a run by one touch
+    const uint64_t size = uint64_t(budget) * 3;  // sparse: its pages are zeros in the page cache
+    auto path =
+        std::filesystem::canonical(tempPath("budget.bin").parent_path()).string() + "/budget.bin";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(size)), 0);
+    if (!sharedMappingCoherent(fd)) {
+        ::close(fd);
+        GTEST_SKIP() << "the test directory's file system is read with pread only";
+    }
+    auto mark = [](uint64_t w) { return w % 7 == 0 ? char('A' + w % 26) : '\0'; };
+    for (uint64_t w = 0; w < size / window; w += 7) {
+        const char m = mark(w);
+        ASSERT_EQ(::pwrite(fd, &m, 1, off_t(w * window + 100)), 1);
+    }
+    {
+        MappedFile view(fd);
+        char byte = 0;
+        for (unsigned i = 0; i < MappedFile::kReadsBeforeMapping; ++i) {
+            ASSERT_FALSE(view.read(&byte, 1, i)) << "pread serves a handle's first reads";
+        }
+        ASSERT_TRUE(view.read(&byte, 1, 100)) << "a forward read is mapped after the first ones";
+        ASSERT_EQ(byte, mark(0));
+        // Scattered reads, every second window from the end backwards: all left to pread.
+        for (uint64_t w = size / window - 1; w >= 2; w -= 2) {
+            char got = 1;
+            ASSERT_FALSE(view.read(&got, 1, w * window + 100)) << "window " << w;
+        }
+        EXPECT_LE(residentBytesOfFileMappings(path), slack);
+        // A forward run from the start streams through the whole file.
+        std::string buf(4096, '\0');
+        long peak = 0;
+        for (uint64_t pos = 0; pos + buf.size() <= size; pos += buf.size()) {
+            ASSERT_TRUE(view.read(buf.data(), buf.size(), pos) || pos == 0) << "at " << pos;
+            if (pos % window == 0 && pos > 0) {
+                ASSERT_EQ(buf[100], mark(pos / window)) << "window " << pos / window;
+            }
+            if (pos % (window * 64) == 0) {
+                peak = std::max(peak, residentBytesOfFileMappings(path));
+            }
+        }
+        EXPECT_GT(peak, budget / 2) << "the run went through the mapping";
+        EXPECT_LE(peak, budget + slack);
+        // A window the run let in serves any read, forward or not.
+        char got = 1;
+        EXPECT_TRUE(view.read(&got, 1, size - window + 100));
+        EXPECT_EQ(got, mark(size / window - 1));
+    }
+    ::close(fd);
 }
