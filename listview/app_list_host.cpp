@@ -5,12 +5,13 @@
 #include "core/app.h"
 #include "core/record_store.h"
 #include "listview/row_text.h"
+#include "platform/ansi_text.h"
 
 namespace listview {
 namespace {
 
 QString Ansi(const char* s) {
-    return DecodeAnsi(s, static_cast<int>(std::strlen(s)));
+    return ansi::Decode(s, static_cast<qsizetype>(std::strlen(s)));
 }
 
 }  // namespace

@@ -33,12 +33,6 @@ QChar* PutNumber(QChar* out, unsigned long value) {
 
 }  // namespace
 
-QString DecodeAnsi(const char* bytes, int length) {
-    QString out;
-    AppendAnsi(out, bytes, length);
-    return out;
-}
-
 void AppendAnsi(QString& out, const char* bytes, int length) {
     const qsizetype at = out.size();
     out.resize(at + length);

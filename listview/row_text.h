@@ -28,10 +28,8 @@ inline constexpr int kIsMemoPosition = 17;
 /// The memo mark a row starts with when the record has a note.
 inline constexpr QChar kMemoMark = QChar(0x00BB);
 
-/// Windows-1252 bytes to text (the five undefined codes map to themselves).
-QString DecodeAnsi(const char* bytes, int length);
-
-/// Appends Windows-1252 bytes to `out`.
+/// Appends Windows-1252 bytes to `out` (the five undefined codes map to themselves), sixteen
+/// at a time: the row builder's form of ansi::AppendDecoded.
 void AppendAnsi(QString& out, const char* bytes, int length);
 
 /// Builds row texts with one font. Widths are measured per byte of the file's code page

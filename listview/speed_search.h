@@ -30,7 +30,7 @@ inline constexpr int kSearchTextMax = 39;    // characters a history entry holds
 QString UpperAsciiLetters(const QString& s);
 
 /// Text as Windows-1252 bytes, the code page of the contact file's keys (the inverse of
-/// DecodeAnsi); a character the code page lacks becomes '?', which no typed key holds.
+/// ansi::Decode); a character the code page lacks becomes '?', which no typed key holds.
 QByteArray EncodeAnsi(const QString& s);
 
 class SpeedSearch : public QObject {

@@ -18,6 +18,7 @@
 #include "listview/record_list.h"
 #include "listview/row_text.h"
 #include "listview/speed_search.h"
+#include "platform/ansi_text.h"
 #include "resources/strings.h"
 
 namespace listview {
@@ -243,7 +244,7 @@ void TopBar::collectViewState(tv::FileViewState& s) const {
 void TopBar::applyViewState(const tv::FileViewState& s) {
     QStringList h;
     for (const std::string& e : s.history)
-        h.append(DecodeAnsi(e.data(), static_cast<int>(e.size())));
+        h.append(ansi::Decode(e.data(), static_cast<qsizetype>(e.size())));
     search_.setHistory(h);
     showNumberChoice();
 }

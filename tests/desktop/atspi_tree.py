@@ -11,10 +11,9 @@ bounded; a failure says what was missing.
 import os
 import subprocess
 import sys
-import tempfile
 
 from desktop_session import (WAIT_SECONDS as WAIT, apps, check, end, failures, program_env,
-                             start_session, wait_for, walk)
+                             scratch_dir, start_session, wait_for, walk)
 
 start_session()
 import pyatspi  # noqa: E402 (after the session: the bus it finds is the test's own)
@@ -33,7 +32,7 @@ def nodes(app, role):
 
 def main():
     TELVORA, MAKE = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="telvora-atspi-")
+    work = scratch_dir("telvora-atspi-")
     env = program_env(work, "one")
     data = os.path.join(work, "PEOPLE.DBF")
     subprocess.run([MAKE, data, "Adams", "Baker", "Clark"], check=True)

@@ -11,6 +11,7 @@ import atexit
 import ctypes
 import os
 import random
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -81,11 +82,18 @@ def _start(command, what, log):
     return line
 
 
+def scratch_dir(prefix):
+    """A private directory for this test, removed when the test ends, passed or failed."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, path, ignore_errors=True)
+    return path
+
+
 def start_session():
     """A runtime directory, an X server on a free display and a session bus of this test's
     own, in os.environ (XDG_RUNTIME_DIR, DISPLAY, DBUS_SESSION_BUS_ADDRESS); both servers
     end with the test."""
-    runtime = tempfile.mkdtemp(prefix="telvora-session-")
+    runtime = scratch_dir("telvora-session-")
     os.environ["XDG_RUNTIME_DIR"] = runtime
     global _log_path
     _log_path = os.path.join(runtime, "servers.log")
@@ -180,6 +188,18 @@ def press(app, label):
             n.queryAction().doAction(0)
             return True
     return False
+
+
+def manual_number(app):
+    """What the manual dialing dialog's number box holds (a screen reader reads an editable
+    box by its text), or None while the dialog is not open."""
+    import pyatspi
+    for n in walk(app):
+        if n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Manual Dial":
+            for c in walk(n):
+                if c.getRole() == pyatspi.ROLE_COMBO_BOX:
+                    return c.name
+    return None
 
 
 def texts(app):

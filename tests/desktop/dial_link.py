@@ -14,24 +14,12 @@ that copy ends instead, the sender says the number was not taken.
 import os
 import subprocess
 import sys
-import tempfile
 
-from desktop_session import (app_of, apps, check, end, failures, press, program_env,
-                             start_session, texts, wait_for, walk)
+from desktop_session import (app_of, apps, check, end, failures, manual_number, press,
+                             program_env, scratch_dir, start_session, texts, wait_for, walk)
 
 start_session()
 import pyatspi  # noqa: E402 (after the session: the bus it finds is the test's own)
-
-
-def manual_number(app):
-    """What the manual dialing dialog's number box holds (a screen reader reads an editable
-    box by its text), or None while the dialog is not open."""
-    for n in walk(app):
-        if n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Manual Dial":
-            for c in walk(n):
-                if c.getRole() == pyatspi.ROLE_COMBO_BOX:
-                    return c.name
-    return None
 
 
 def manual_dialog_gone(app):
@@ -168,7 +156,7 @@ def ended_while_starting(telvora, work):
 
 def main():
     telvora, make = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="telvora-dial-")
+    work = scratch_dir("telvora-dial-")
     data = os.path.join(work, "PEOPLE.DBF")
     subprocess.run([make, data, "Adams", "Baker"], check=True)
     handed_over(telvora, data, work)

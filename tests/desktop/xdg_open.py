@@ -13,31 +13,21 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 if shutil.which("xdg-open") is None or shutil.which("xdg-mime") is None:
     print("SKIP: xdg-open is not installed (Debian package xdg-utils)")
     sys.exit(77)
 
-from desktop_session import (app_of, apps, check, end, failures, program_env,  # noqa: E402
-                             start_session, wait_for, walk)
+from desktop_session import (app_of, apps, check, end, failures, manual_number,  # noqa: E402
+                             program_env, scratch_dir, start_session, wait_for, walk)
 
 start_session()
 import pyatspi  # noqa: E402 (after the session: the bus it finds is the test's own)
 
 
-def manual_number(app):
-    for n in walk(app):
-        if n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Manual Dial":
-            for c in walk(n):
-                if c.getRole() == pyatspi.ROLE_COMBO_BOX:
-                    return c.name
-    return None
-
-
 def main():
     build, make = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="telvora-xdg-")
+    work = scratch_dir("telvora-xdg-")
     prefix = os.path.join(work, "prefix")
     subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
                    stdout=subprocess.DEVNULL)

@@ -110,16 +110,21 @@ TEST(AnsiDecodingTest, EveryByteMapsAsTheCodePageSays) {
         {0x8A, 0x0160}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x92, 0x2019},
         {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xBB, 0x00BB}, {0xFF, 0x00FF},
     };
+    auto appended = [](const char* byte) {
+        QString out;
+        listview::AppendAnsi(out, byte, 1);
+        return out;
+    };
     for (const Anchor& a : anchors) {
         const char b = static_cast<char>(a.byte);
-        EXPECT_EQ(listview::DecodeAnsi(&b, 1), QString(QChar(a.character))) << int(a.byte);
+        EXPECT_EQ(appended(&b), QString(QChar(a.character))) << int(a.byte);
     }
     std::string all;
     for (int b = 0; b < 256; ++b)
         all += static_cast<char>(b);
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
-        ASSERT_EQ(listview::DecodeAnsi(&c, 1), QString(QChar(ansi::CharOf(c)))) << b;
+        ASSERT_EQ(appended(&c), QString(QChar(ansi::CharOf(c)))) << b;
     }
     const QString decoded = ansi::Decode(all.data(), 256);
     for (int from = 0; from < 256; from += 37) {
