@@ -53,8 +53,9 @@ void ReportCloseFailure(int code);
 [[nodiscard]] int ReopenExclusive();
 
 /// Closes the exclusively opened file and opens it shared again, without the check. A
-/// failed close is reported (ReportCloseFailure) and the reopen goes on.
-bool ReopenShared();
+/// failed close is reported (ReportCloseFailure) and the reopen goes on. False when the file
+/// could not be opened again (no file is open then): the caller tells the user (string 50).
+[[nodiscard]] bool ReopenShared();
 
 /// Stores the open file's view state (after the windows copied theirs in) into the state
 /// file in the program directory. Nothing when no file is open. When the state file cannot

@@ -115,7 +115,7 @@ int DbaseImportSession::copy() {
         db::E4SET(app.contactFile.code(), 0);
     }
     closeSource();
-    ReopenShared();
+    ReopenAfterImport();
     RefillList();
     app.ui().setCursor(ui::Cursor::Arrow);
     if (rc != 0) {

@@ -50,6 +50,12 @@ void ReportFailure(const QString& what, int code) {
                        engineText ? QString::fromLocal8Bit(engineText) : QString());
 }
 
+void ReopenAfterImport() {
+    if (!ReopenShared())
+        App::current().ui().messageBox(MessageOwner(), res::LoadString(50),
+                                       res::LoadString(res::kCaptionError), ui::MB_OK);
+}
+
 void ReportReplaced(long long replaced) {
     if (replaced <= 0)
         return;
@@ -82,7 +88,7 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
         packed = PackContacts();
     else
         db::E4SET(app.contactFile.code(), 0);
-    ReopenShared();
+    ReopenAfterImport();
     RefillList();
     app.ui().setCursor(ui::Cursor::Arrow);
     SetMember(app.contactRecord.HOMEPREFIX, ChoiceText(settings.homePrefix).c_str());

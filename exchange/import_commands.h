@@ -34,6 +34,10 @@ void ReportReplaced(long long replaced);
 /// box (ReportWriteFailure).
 void ReportFailure(const QString& what, int code);
 
+/// Opens the contact file shared again after an import held it exclusively; when that fails
+/// (another station took the file meanwhile, or it went) says so with string 50.
+void ReopenAfterImport();
+
 /// The window that owns the import and export messages (the focus window, else the main
 /// window).
 QWidget* MessageOwner();
