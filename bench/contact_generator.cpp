@@ -206,4 +206,19 @@ int writeContactFile(const std::string& path, long n, std::string& err) {
     return rc != 0 ? rc : crc;
 }
 
+int buildContactTags(const std::string& path, std::string& err) {
+    db::Code4 c4;
+    db::D4INIT(c4);
+    c4.autoOpen = 0;
+    db::Data4* d = db::D4OPEN(c4, path);
+    int rc = d ? db::I4CREATE(d, nullptr, tv::ContactTags()) : c4.errorCode;
+    if (!d || rc != 0) {
+        err = db::E4TEXT(c4);
+        rc = rc != 0 ? rc : -1;
+    }
+    db::D4CLOSE_ALL(c4);
+    db::D4INIT_UNDO(c4);
+    return rc;
+}
+
 }  // namespace bench

@@ -38,4 +38,8 @@ class ContactRecord {
 /// writer. Returns 0, or the engine's error code with `err` set.
 int writeContactFile(const std::string& path, long n, std::string& err);
 
+/// Builds the contact file's production index (its seven tags) on the table at `path`.
+/// Returns 0, or the engine's error code with `err` set.
+int buildContactTags(const std::string& path, std::string& err);
+
 }  // namespace bench

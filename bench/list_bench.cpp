@@ -48,16 +48,10 @@ void MakeContactFile(const std::string& path) {
         std::fprintf(stderr, "generate: %s\n", err.c_str());
         std::exit(1);
     }
-    db::Code4 c4;
-    db::D4INIT(c4);
-    c4.autoOpen = 0;
-    db::Data4* d = db::D4OPEN(c4, path);
-    if (!d || db::I4CREATE(d, nullptr, tv::ContactTags()) != 0) {
-        std::fprintf(stderr, "index: %s\n", db::E4TEXT(c4));
+    if (bench::buildContactTags(path, err) != 0) {
+        std::fprintf(stderr, "index: %s\n", err.c_str());
         std::exit(1);
     }
-    db::D4CLOSE_ALL(c4);
-    db::D4INIT_UNDO(c4);
 }
 
 std::string Upper(std::string s) {

@@ -28,14 +28,8 @@ void MakeContactFile(const std::string& path) {
     std::string err;
     if (bench::writeContactFile(path, kRecords, err) != 0)
         bench::die("generate: " + err);
-    db::Code4 c4;
-    db::D4INIT(c4);
-    c4.autoOpen = 0;
-    db::Data4* d = db::D4OPEN(c4, path);
-    if (!d || db::I4CREATE(d, nullptr, tv::ContactTags()) != 0)
-        bench::die(std::string("index: ") + db::E4TEXT(c4));
-    db::D4CLOSE_ALL(c4);
-    db::D4INIT_UNDO(c4);
+    if (bench::buildContactTags(path, err) != 0)
+        bench::die("index: " + err);
 }
 
 // The contact file open in name order.

@@ -69,14 +69,9 @@ void MakeContactFile(const std::string& path, long n, bool notes) {
         db::D4CLOSE_ALL(c4);
         db::D4INIT_UNDO(c4);
     }
-    db::Code4 c4;
-    db::D4INIT(c4);
-    c4.autoOpen = 0;
-    db::Data4* d = db::D4OPEN(c4, path);
-    if (!d || db::I4CREATE(d, nullptr, tv::ContactTags()) != 0)
-        bench::die(std::string("index: ") + db::E4TEXT(c4));
-    db::D4CLOSE_ALL(c4);
-    db::D4INIT_UNDO(c4);
+    std::string err;
+    if (bench::buildContactTags(path, err) != 0)
+        bench::die("index: " + err);
 }
 
 // The same rows in SQLite: the 18 text fields as columns f1..f18, and the note.
