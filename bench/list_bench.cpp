@@ -196,6 +196,8 @@ struct EngineReader {
 
 // ---- timing ------------------------------------------------------------------------------
 
+volatile size_t ResultSink = 0;
+
 double Seconds(const std::function<void()>& f, int reps) {
     const auto t0 = Clock::now();
     for (int i = 0; i < reps; ++i)
@@ -366,6 +368,8 @@ int main(int argc, char** argv) {
             engine.sink += sink;
         },
         50);
-    std::fprintf(stderr, "(%zu)\n", engine.sink);
+    // The sums of what both sides read go to a volatile, so no read can be left out as
+    // unused; the output holds only the measures.
+    ResultSink = engine.sink;
     return 0;
 }
