@@ -103,6 +103,20 @@ void SetReadOnlyUi(bool writable) {
     app.readOnlyUi.set(writable);
 }
 
+void ShowNoContactFile() {
+    App& app = App::current();
+    app.contactFile.path.clear();
+    SetReadOnlyUi(false);
+    CountContacts();
+    if (ContactHooks* h = app.contactHooks)
+        h->clearAndRepaintList();
+}
+
+void ReportContactFileLost(QWidget* owner) {
+    ShowNoContactFile();
+    StringBox(owner ? owner : mainWindow(), 50, res::kCaptionError, ui::MB_ICONSTOP);
+}
+
 bool OpenContactFile(bool check) {
     ContactFile& cf = file();
     db::Code4& c4 = engine();

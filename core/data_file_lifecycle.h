@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace tv {
 
 /// Readies the contact file's engine context: owner window, no exclusive opens, lock
@@ -56,6 +58,16 @@ void ReportCloseFailure(int code);
 /// failed close is reported (ReportCloseFailure) and the reopen goes on. False when the file
 /// could not be opened again (no file is open then): the caller tells the user (string 50).
 [[nodiscard]] bool ReopenShared();
+
+/// Shows the program without a contact file: the list empty, the commands and buttons that
+/// change the file greyed, the record total 0, and no path left to go back to (a later
+/// failed switch has no previous file to reopen).
+void ShowNoContactFile();
+
+/// The contact file could not be opened again (after a failed switch, an import or a pack
+/// let go of it; another user took it alone meanwhile, or it went): ShowNoContactFile,
+/// then string 50 owned by `owner` (null: the main window).
+void ReportContactFileLost(QWidget* owner = nullptr);
 
 /// Stores the open file's view state (after the windows copied theirs in) into the state
 /// file in the program directory. Nothing when no file is open. When the state file cannot

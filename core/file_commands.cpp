@@ -46,6 +46,18 @@ void closeForSwitch() {
         ReportCloseFailure(rc);
 }
 
+// After a failed switch: the file that was open before comes back, without the check. When
+// it cannot be opened either the user is told and the window shows no file; with no file
+// open before, the window shows none again (the refused file may have been open a moment).
+void reopenPrevious(const QString& path) {
+    App& app = App::current();
+    app.contactFile.path = path;
+    if (path.isEmpty())
+        ShowNoContactFile();
+    else if (!OpenContactFile(false))
+        ReportContactFileLost(app.mainWindow);
+}
+
 // The list shows another file now (or the same one through a new handle).
 void refillList() {
     App& app = App::current();
@@ -95,8 +107,7 @@ bool NewFileCommand() {
     cf.path = withDefaultExtension(choice.path, QStringLiteral("DBF"));
     if (CreateContactFile(cf.path))
         return true;
-    cf.path = remembered;
-    OpenContactFile(false);
+    reopenPrevious(remembered);
     return false;
 }
 
@@ -124,8 +135,7 @@ bool OpenFileCommand() {
     // Opened as chosen: file names on this system are case-sensitive.
     cf.path = name;
     if (!OpenContactFile(true)) {
-        cf.path = kept;
-        OpenContactFile(false);
+        reopenPrevious(kept);
         return true;
     }
     CountContacts();
@@ -151,8 +161,7 @@ bool OpenRecentCommand(int n) {
     closeForSwitch();
     cf.path = entry;
     if (!OpenContactFile(true)) {
-        cf.path = remembered;
-        OpenContactFile(false);
+        reopenPrevious(remembered);
         refillList();  // the previous file is back through a new handle
         return false;
     }

@@ -1,18 +1,26 @@
 // The main window with its real children (the list view's) over a real contact file,
-// offscreen: resizing keeps the list's top record and selected row, and closing saves.
+// offscreen: resizing keeps the list's top record and selected row, closing saves, a pack
+// renumbers the rows, and a previous file that cannot come back leaves the window without one.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/main_window.h"
+#include "app/menu_bar.h"
 #include "core/app.h"
 #include "core/command_ids.h"
+#include "core/contact_schema.h"
 #include "core/data_file_lifecycle.h"
 #include "core/record_store.h"
 #include "listview/create_main_children.h"
 #include "platform/profile.h"
+#include "resources/strings.h"
+#include "tests/core/contact_fixture.h"
+#include "tests/core/peer_process.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_env.h"
 
@@ -114,4 +122,42 @@ TEST_F(MainWindowListTest, AfterAPackTheRowsNameTheRecordsTheyShow) {
         std::snprintf(expected, sizeof expected, "Name%03d", row + 5);
         EXPECT_STREQ(app_.contactRecord.LNAME, expected) << row;
     }
+}
+
+// File > Open of a file that is not a contact file while another user takes this one alone:
+// the previous file cannot come back, and the window shows no file until one opens.
+TEST_F(MainWindowListTest, APreviousFileThatCannotBeOpenedAgainLeavesTheWindowWithoutAFile) {
+    const std::filesystem::path junk = testenv::testDir() / "NotContacts.DBF";
+    testenv::MakeTable(junk, ContactFields() + 1, nullptr);  // 18 fields
+    ASSERT_GT(list().rowCount(), 0);
+    ui_.boxes.clear();  // the start-up's, creating the file
+    std::optional<testenv::PeerProcess> taker;
+    ui_.whileShown = [&](const testenv::ShownBox&) {
+        if (!taker) {
+            taker.emplace(std::vector<std::string>{"hold", path_.string(), "exclusive"});
+            EXPECT_EQ(taker->readLine(), "open");
+        }
+    };
+    ui_.files = {{QString::fromStdString(junk.string()), 0}};
+    window_->WNDPROC(cmd::Open);
+    ui_.whileShown = nullptr;
+    QApplication::processEvents();
+    ASSERT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_EQ(ui_.boxes[0].text, res::LoadString(51));
+    EXPECT_EQ(ui_.boxes[1].text, res::LoadString(50));
+    EXPECT_EQ(app_.contactFile.data(), nullptr);
+    EXPECT_EQ(list().rowCount(), 0);
+    EXPECT_EQ(app_.statusText, RestingStatusText(0));
+    for (int id : {cmd::AddRecord, cmd::EditRecord, cmd::DeleteRecord, cmd::ImportDelimited})
+        EXPECT_FALSE(window_->menus().action(id)->isEnabled()) << id;
+
+    taker->finish();
+    ui_.files = {{QString::fromStdString(path_.string()), 0}};
+    window_->WNDPROC(cmd::Open);
+    QApplication::processEvents();
+    EXPECT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_GT(list().rowCount(), 0);
+    EXPECT_EQ(app_.statusText, RestingStatusText(120));
+    for (int id : {cmd::AddRecord, cmd::EditRecord, cmd::DeleteRecord, cmd::ImportDelimited})
+        EXPECT_TRUE(window_->menus().action(id)->isEnabled()) << id;
 }

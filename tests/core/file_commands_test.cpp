@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "core/contact_schema.h"
 
@@ -174,6 +176,99 @@ TEST_F(FileCommands, ARecentEntryThatIsGoneBringsBackThePreviousFile) {
     EXPECT_EQ(tv::OpenRecentCommand(0), false);
     EXPECT_EQ(openPath(), first.string());
     EXPECT_FALSE(fs::exists(file("GONE.DBF")));
+}
+
+// A failed switch goes back to the previous file. When another user took that file alone
+// while the program said why the switch failed, the user is told (string 50) and the window
+// shows no file: no rows, the writing commands greyed, a total of 0, no path to go back to.
+// A failed switch from there shows no file again; the next file that opens brings back
+// everything.
+TEST_F(FileCommands, APreviousFileAnotherUserTookMeanwhileLeavesNoFileOpen) {
+    const fs::path held = file("HELD.DBF");
+    const fs::path junk = file("JUNK.DBF");
+    const fs::path gone = file("GONE.DBF");
+    MakeContactFile(held);
+    MakeTable(junk, tv::ContactFields() + 1, nullptr);  // 18 fields
+    std::map<int, bool> enabled;
+    for (int id : tv::kWritingCommands)
+        app.readOnlyUi.addCommand(id, [&enabled, id](bool on) { enabled[id] = on; });
+    for (int id : tv::kWritingButtons)
+        app.readOnlyUi.addButton(id, [&enabled, id](bool on) { enabled[-id] = on; });
+    PeerProcess user({"hold", held.string(), "shared"});
+    ASSERT_EQ(user.readLine(), "open");
+    const QString goneQuestion = QStringLiteral("Unable to open Telvora data file ") + qpath(gone) +
+                                 QStringLiteral(
+                                     "\nWould you like for Telvora to create a new "
+                                     "data file?");
+    struct Case {
+        const char* what;
+        std::function<bool()> command;
+        bool result;  // the command's answer: true when it says another file may be open
+        std::vector<QString> boxes;
+    } cases[] = {
+        {"New over a file another user has open",
+         [&] {
+             ui.files = {choose(held)};
+             return tv::NewFileCommand();
+         },
+         false,
+         {S(54), S(50)}},
+        {"Open of a file that is not a contact file",
+         [&] {
+             ui.files = {choose(junk)};
+             return tv::OpenFileCommand();
+         },
+         true,
+         {S(51), S(50)}},
+        {"a recent entry that is gone, not created",
+         [&] {
+             app.settings.File[0] = qpath(gone);
+             ui.answers = {ui::IDOK, ui::IDNO, ui::IDOK};
+             return tv::OpenRecentCommand(0);
+         },
+         false,
+         {S(50), goneQuestion, S(9), S(50)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(openPath(), first.string());
+        ui.boxes.clear();
+        hooks.calls.clear();
+        std::optional<PeerProcess> taker;
+        ui.whileShown = [&](const testenv::ShownBox&) {
+            if (!taker) {  // the first file is closed by now
+                taker.emplace(std::vector<std::string>{"hold", first.string(), "exclusive"});
+                EXPECT_EQ(taker->readLine(), "open");
+            }
+        };
+        EXPECT_EQ(c.command(), c.result);
+        ui.whileShown = nullptr;
+        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_EQ(ui.boxes.back().caption, S(45));
+        EXPECT_EQ(app.contactFile.data(), nullptr);
+        EXPECT_TRUE(app.contactFile.path.isEmpty());
+        EXPECT_EQ(app.statusText, tv::RestingStatusText(0));
+        EXPECT_NE(std::find(hooks.calls.begin(), hooks.calls.end(), "clearAndRepaintList"),
+                  hooks.calls.end());
+        for (auto [id, on] : enabled)
+            EXPECT_FALSE(on) << id;
+
+        // Nothing to go back to: a refused file leaves no file open, and says only why.
+        ui.boxes.clear();
+        ui.files = {choose(junk)};
+        EXPECT_EQ(tv::OpenFileCommand(), true);
+        EXPECT_EQ(boxTexts(), std::vector<QString>{S(51)});
+        EXPECT_EQ(app.contactFile.data(), nullptr);
+        for (auto [id, on] : enabled)
+            EXPECT_FALSE(on) << id;
+
+        taker->finish();
+        ui.files = {choose(first)};
+        EXPECT_EQ(tv::OpenFileCommand(), true);
+        EXPECT_EQ(app.contactFile.total(), 1u);
+        for (auto [id, on] : enabled)
+            EXPECT_TRUE(on) << id;
+    }
 }
 
 // A change still in the record buffer is written when the file closes. When the file

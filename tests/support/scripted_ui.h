@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPrinter>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,9 +51,14 @@ class ScriptedUi : public ui::Ui {
     std::vector<QPageLayout> printDialogLayouts;  // and its page setup
     std::vector<QFont> fontRequests;              // the font each font dialog started with
     int printerSetups = 0;
+    // Runs as each box is shown, before it answers: what happens while a box is on screen
+    // (another user acting while the program waits for the user).
+    std::function<void(const ShownBox&)> whileShown;
 
     int messageBox(QWidget*, const QString& text, const QString& caption, unsigned flags) override {
         boxes.push_back({text, caption, flags});
+        if (whileShown)
+            whileShown(boxes.back());
         if (!answers.empty()) {
             int a = answers.front();
             answers.pop_front();
