@@ -115,7 +115,7 @@ int DbaseImportSession::copy() {
         db::E4SET(app.contactFile.code(), 0);
     }
     closeSource();
-    ReopenAfterImport();
+    const bool reopened = ReopenAfterImport();
     RefillList();
     app.ui().setCursor(ui::Cursor::Arrow);
     if (rc != 0) {
@@ -126,7 +126,7 @@ int DbaseImportSession::copy() {
         ReportFailure(QString::fromLatin1(text::kPackFailed), packed);
         return packed;
     }
-    return 0;
+    return reopened ? 0 : db::r4noOpen;
 }
 
 void DbaseImportSession::cancel() {

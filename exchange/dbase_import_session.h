@@ -36,8 +36,9 @@ class DbaseImportSession {
 
     /// OK: reopens the contact file exclusively (refused: message 52, the file shared again,
     /// returns db::r4locked and the dialog stays), copies the records, packs, reopens shared
-    /// and refills the list. Returns 0 when every record was stored and indexed; else the
-    /// code of what failed, told to the user.
+    /// and refills the list. Returns 0 when every record was stored and indexed and the file
+    /// is open again; else the code of what failed, told to the user (db::r4noOpen: the file
+    /// could not be opened again, the window shows no file).
     int copy();
     /// Cancel: closes the source; refills the list when an OK was refused before.
     void cancel();

@@ -50,10 +50,11 @@ void ReportFailure(const QString& what, int code) {
                        engineText ? QString::fromLocal8Bit(engineText) : QString());
 }
 
-void ReopenAfterImport() {
-    if (!ReopenShared())
-        App::current().ui().messageBox(MessageOwner(), res::LoadString(50),
-                                       res::LoadString(res::kCaptionError), ui::MB_OK);
+bool ReopenAfterImport() {
+    if (ReopenShared())
+        return true;
+    ReportContactFileLost(MessageOwner());
+    return false;
 }
 
 void ReportReplaced(long long replaced) {
@@ -88,7 +89,7 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
         packed = PackContacts();
     else
         db::E4SET(app.contactFile.code(), 0);
-    ReopenAfterImport();
+    const bool reopened = ReopenAfterImport();
     RefillList();
     app.ui().setCursor(ui::Cursor::Arrow);
     SetMember(app.contactRecord.HOMEPREFIX, ChoiceText(settings.homePrefix).c_str());
@@ -105,6 +106,8 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
         ReportFailure(QString::fromLatin1(text::kPackFailed), packed);
         return packed;
     }
+    if (!reopened)
+        return db::r4noOpen;
     ReportReplaced(totals.replaced);
     return 0;
 }

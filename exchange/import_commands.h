@@ -15,7 +15,8 @@ namespace tv::exchange {
 /// (refused: message 52, nothing imported), the lines appended, the file packed and opened
 /// shared again. The residence dial choices of the dialog become those of the current
 /// contact (App::contactRecord), which no field holds. Returns 0 when every line was stored
-/// and indexed, else the code of what failed (told to the user).
+/// and indexed and the file is open again, else the code of what failed (told to the user;
+/// db::r4noOpen when the file could not be opened again).
 int RunDelimitedImport(const QString& path, const DelimitedImportSettings& settings);
 
 /// The vCard import of `path`: one contact per card, appended with its note while the file
@@ -34,9 +35,10 @@ void ReportReplaced(long long replaced);
 /// box (ReportWriteFailure).
 void ReportFailure(const QString& what, int code);
 
-/// Opens the contact file shared again after an import held it exclusively; when that fails
-/// (another station took the file meanwhile, or it went) says so with string 50.
-void ReopenAfterImport();
+/// Opens the contact file shared again after an import held it exclusively. False when that
+/// fails (another station took the file meanwhile, or it went): string 50 was shown and the
+/// window shows no file (ReportContactFileLost); the import must not be told as done.
+[[nodiscard]] bool ReopenAfterImport();
 
 /// The window that owns the import and export messages (the focus window, else the main
 /// window).

@@ -159,7 +159,7 @@ void DeletedDialog::remove() {
     }
     app_.ui().setCursor(ui::Cursor::Wait);
     if (!tv::ReopenShared())
-        ErrorText(this, res::LoadString(50));
+        tv::ReportContactFileLost(this);
     app_.ui().setCursor(ui::Cursor::Arrow);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +35,15 @@ struct RecordingHooks : tv::ContactHooks {
     void fillFromTop() override { calls.push_back("fillFromTop"); }
     void selectRow(int row) override { calls.push_back("selectRow " + std::to_string(row)); }
     void clearAndRepaintList() override { calls.push_back("clearAndRepaintList"); }
-    void statusChanged() override { calls.push_back("statusChanged"); }
+    // Runs at each repaint of the status panel: what happens while the panel shows a step
+    // of a long operation (another user acting meanwhile).
+    std::function<void()> whileStatusShown;
+
+    void statusChanged() override {
+        calls.push_back("statusChanged");
+        if (whileStatusShown)
+            whileStatusShown();
+    }
     void collectViewState(tv::FileViewState& s) override {
         if (collect)
             s = toCollect;

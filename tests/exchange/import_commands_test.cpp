@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <filesystem>
+#include <functional>
 
 #include "core/data_file_lifecycle.h"
 #include "core/file_commands.h"
@@ -309,6 +311,66 @@ TEST_F(ImportCommands, DbaseOkRefusedWhileAnotherUserHasTheFile) {
     EXPECT_EQ(d.result(), 0);
     EXPECT_NE(std::find(hooks.calls.begin(), hooks.calls.end(), "fillFromTop"), hooks.calls.end());
     EXPECT_EQ(lastNames(), (std::vector<std::string>{"Mine", "Peer"}));
+}
+
+// After an import held the contact file alone it is opened shared again. When it went
+// meanwhile (moved away while the import ran), the user is told (string 50), the window
+// shows no file, and the import claims nothing: no other box, not 0. What was imported is
+// in the file that was moved.
+TEST_F(ImportCommands, AContactFileThatCannotBeOpenedAgainAfterAnImportIsTold) {
+    const auto text = file("in.txt");
+    testenv::WriteBytes(text, "\"\xC5\x81\",\"x\"\n");  // one character stored as "?"
+    const auto source = file("people.dbf");
+    static const db::Field4Info fields[] = {{"SURNAME", 'C', 20, 0}, {nullptr, 0, 0, 0}};
+    testenv::MakeTable(source, fields, nullptr, {{{"SURNAME", "Ames"}}});
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        std::string imported;
+    } cases[] = {
+        {"DELIMITED", [&] { return RunDelimitedImport(qpath(text), LastFirst()); }, "?"},
+        {"DBASE",
+         [&] {
+             DbaseImportSession session;
+             EXPECT_TRUE(session.open(qpath(source)));
+             DbaseImportDialog d(session, {}, nullptr);
+             d.contactList()->setCurrentRow(0);
+             d.sourceList()->setCurrentRow(0);
+             d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAssign);
+             return session.copy();
+         },
+         "Ames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        contacts = file(std::string(c.name) + ".DBF");
+        openWith({{{"LNAME", "Mine"}}});
+        const auto moved = file(std::string(c.name) + "-MOVED.DBF");
+        hooks.whileStatusShown = [&] {
+            if (!app.statusText.startsWith(QStringLiteral("Importing")))
+                return;
+            for (const char* ext : {".DBF", ".MDX", ".DBT"}) {
+                auto from = contacts;
+                auto to = moved;
+                if (std::filesystem::exists(from.replace_extension(ext)))
+                    std::filesystem::rename(from, to.replace_extension(ext));
+            }
+        };
+        ui.boxes.clear();
+        EXPECT_EQ(c.run(), db::r4noOpen);
+        hooks.whileStatusShown = nullptr;
+        ASSERT_TRUE(std::filesystem::exists(moved));
+        EXPECT_EQ(boxTexts(), std::vector<QString>{testenv::S(50)});
+        EXPECT_EQ(ui.boxes[0].caption, testenv::S(45));
+        EXPECT_EQ(app.contactFile.data(), nullptr);
+        EXPECT_TRUE(app.contactFile.path.isEmpty());
+        EXPECT_TRUE(app.contactFile.readOnly);  // the writing commands greyed
+        EXPECT_EQ(app.statusText, tv::RestingStatusText(0));
+        std::vector<std::string> names;
+        for (const Record& r : testenv::ReadRecords(moved))
+            names.push_back(r.at("LNAME"));
+        EXPECT_EQ(names, (std::vector<std::string>{"Mine", c.imported}));
+    }
 }
 
 TEST_F(ImportCommands, VCardImportAppendsWithNotes) {

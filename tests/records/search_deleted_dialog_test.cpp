@@ -328,6 +328,39 @@ TEST_F(DeletedDialogTest, RemoveNeedsTheFileToItselfThenPacks) {
     EXPECT_EQ(list().rowCount(), 3);
 }
 
+// The file went while the user was asked whether to remove (moved away meanwhile): the pack
+// works on the open file, but it cannot be opened shared again. The user is told (string
+// 50) and the window shows no file.
+TEST_F(DeletedDialogTest, AFileThatCannotBeOpenedAgainAfterRemovingLeavesNoFileOpen) {
+    std::vector<Fields> recs = FivePeople();
+    recs[1]["*"] = "1";
+    start(recs);
+    const std::filesystem::path moved = path().parent_path() / "MOVED.DBF";
+    ui.whileShown = [&](const testenv::ShownBox& box) {
+        if (box.text != res::LoadString(17))
+            return;
+        for (const char* ext : {".DBF", ".MDX", ".DBT"}) {
+            auto from = path();
+            auto to = moved;
+            if (std::filesystem::exists(from.replace_extension(ext)))
+                std::filesystem::rename(from, to.replace_extension(ext));
+        }
+    };
+    ASSERT_TRUE(run(cmd::DeletedRecords, [&](QWidget* d) {
+        ui.boxes.clear();
+        button(d, 109)->click();
+        ui.whileShown = nullptr;
+        EXPECT_EQ(boxTexts(), (std::vector<QString>{res::LoadString(17), res::LoadString(50)}));
+        button(d, 2)->click();
+    }));
+    EXPECT_EQ(app.contactFile.data(), nullptr);
+    EXPECT_TRUE(app.contactFile.readOnly);  // the writing commands greyed
+    EXPECT_EQ(list().rowCount(), 0);
+    EXPECT_EQ(app.statusText, tv::RestingStatusText(0));
+    EXPECT_EQ(FieldOf(moved, 1, "LNAME"), "Evans");  // packed: Adams is gone
+    EXPECT_EQ(FieldOf(moved, 2, "LNAME"), "Dunn");
+}
+
 class InfoClipboardTest : public testenv::WindowTest {};
 
 TEST_F(InfoClipboardTest, RecordInformationAndTheClipboardTextOfTheSelectedRow) {
