@@ -48,7 +48,7 @@ ManualDialDialog::ManualDialDialog(ManualDial& state, const tv::AppSettings& s, 
         const QString text(QChar::fromLatin1(kKeypadKeys[i]));
         auto* k = new QPushButton(text, this);
         k->setAccessibleName(QStringLiteral("Key %1").arg(text));
-        k->setAutoDefault(false);
+        k->setAutoDefault(true);  // Enter on a focused key presses the key, not Dial
         const int id = kFirstKeypadKey + i;
         connect(k, &QPushButton::clicked, this, [this, id] { command(id); });
         keypad->addWidget(k, i / 3, i % 3);

@@ -58,7 +58,7 @@ RedialDialog::RedialDialog(tv::AppSettings& s, ui::Ui& theUi, QWidget* owner)
     auto arrow = [this, g](const char* text, const char* name, int id) {
         auto* b = new QPushButton(QString::fromLatin1(text), g);
         b->setAccessibleName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);  // Enter on a focused arrow steps, not Save
         b->setMaximumWidth(28);
         connect(b, &QPushButton::clicked, this, [this, id] { command(id); });
         return b;

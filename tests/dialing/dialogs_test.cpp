@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "core/app.h"
 #include "dialing/clipboard_number.h"
@@ -134,6 +136,69 @@ TEST_F(DialogsTest, RedialArrowsStayWithinTheirRangeAndSaveWritesTheKeys) {
     EXPECT_EQ(iniValue("Modem", "Redial"), S("1"));
     EXPECT_EQ(iniValue("Modem", "RedialDelay"), S("98"));
     EXPECT_EQ(iniValue("Modem", "RedialAttempts"), S("3"));
+}
+
+// The keypad keys and REDIAL's arrows are pressed by Enter and Space when focused, as any
+// push button: Enter must not press the dialog's default (Dial, Save) instead.
+TEST_F(DialogsTest, EnterAndSpaceOnAFocusedKeyOrArrowPressThatKey) {
+    s.RedialDelay = 10;
+    s.RedialAttempts = 5;
+    ManualDial state;
+    auto named = [](QWidget* d, const char* name) {
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->accessibleName() == S(name))
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QDialog>()> open;
+        const char* button;  // its accessible name
+        std::function<QString(QDialog*)> value;
+        std::vector<QString> afterEachKey;
+        std::pair<const char*, const char*> untouchedKey;  // TVPX.INI section and key
+    } cases[] = {
+        {"keypad key 5",
+         [&] { return std::make_unique<ManualDialDialog>(state, s, ui, nullptr); },
+         "Key 5",
+         [](QDialog* d) { return static_cast<ManualDialDialog*>(d)->numberBox()->currentText(); },
+         {S("5"), S("55")},
+         {"Manual Dial", "Manual0"}},
+        {"keypad key #",
+         [&] { return std::make_unique<ManualDialDialog>(state, s, ui, nullptr); },
+         "Key #",
+         [](QDialog* d) { return static_cast<ManualDialDialog*>(d)->numberBox()->currentText(); },
+         {S("#"), S("##")},
+         {"Manual Dial", "Manual0"}},
+        {"longer delay",
+         [&] { return std::make_unique<RedialDialog>(s, ui, nullptr); },
+         "Longer delay",
+         [](QDialog* d) { return static_cast<RedialDialog*>(d)->delayEdit()->text(); },
+         {S("11"), S("12")},
+         {"Modem", "RedialDelay"}},
+        {"fewer attempts",
+         [&] { return std::make_unique<RedialDialog>(s, ui, nullptr); },
+         "Fewer attempts",
+         [](QDialog* d) { return static_cast<RedialDialog*>(d)->attemptsEdit()->text(); },
+         {S("4"), S("3")},
+         {"Modem", "RedialAttempts"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QDialog> d = c.open();
+        d->show();
+        QPushButton* b = named(d.get(), c.button);
+        ASSERT_NE(b, nullptr);
+        const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Space};
+        for (std::size_t i = 0; i < std::size(keys); ++i) {
+            b->setFocus();
+            QTest::keyClick(b, keys[i]);
+            EXPECT_TRUE(d->isVisible()) << i;
+            EXPECT_EQ(d->result(), 0) << i;
+            EXPECT_EQ(c.value(d.get()), c.afterEachKey[i]) << i;
+        }
+        EXPECT_EQ(iniValue(c.untouchedKey.first, c.untouchedKey.second), S("<missing>"));
+    }
 }
 
 // Each button row: the ids and names, Enter on a focused button presses that button (a
