@@ -2,6 +2,9 @@
 // through shapelib, side by side, and reading it against a plain sequential read of its bytes.
 // read_shared_vs_shapelib reads the table opened shared while another process (the program
 // started again with --hold) has it open too.
+// append_indexed_each_us is what one Add Record costs on a contact file with its seven tags
+// (ContactStore::AppendContact: the append with every tag, then the unlock), in microseconds,
+// while another process has the file open.
 // Prints  NAME ours=<s> peer=<s> ratio=<ours/peer>  lines (median of several runs).
 #include <fcntl.h>
 #include <shapefil.h>
@@ -15,6 +18,9 @@
 #include "bench/bench_util.h"
 #include "bench/contact_generator.h"
 #include "bench/shared_holder.h"
+#include "core/contact_record.h"
+#include "core/contact_schema.h"
+#include "core/contact_store.h"
 #include "engine/dbengine.h"
 
 namespace {
@@ -125,6 +131,61 @@ void writeShapelib(const std::string& path, long n, const std::vector<bench::Con
     DBFClose(h);
 }
 
+/// Contact `c` as the record dialogs hand it to the store (texts in the file's code page).
+tv::ContactRecord asRecord(const bench::Contact& c) {
+    tv::ContactRecord r;
+    for (size_t j = 0; j < tv::kContactFieldTable.size(); ++j) {
+        const tv::ContactField& f = tv::kContactFieldTable[j];
+        if (f.offset == tv::kNoMember) {
+            continue;
+        }
+        if (f.type == 'L') {
+            *tv::MemberOf(r, f) = c.field[j].empty() ? 'F' : c.field[j][0];
+        } else {
+            tv::CopyToMember(tv::MemberOf(r, f), f.capacity, c.field[j].c_str());
+        }
+    }
+    return r;
+}
+
+/// Microseconds per Add Record on a contact file of `base` contacts with its seven tags,
+/// built before the clock starts (as an import leaves it), while another process has it
+/// open: `rounds` runs of `each` appends of new contacts through the program's store, the
+/// median run.
+double appendIndexedEachUs(const std::string& path, long base, long each, int rounds) {
+    std::string err;
+    if (bench::writeContactFile(path, base, err) != 0 || bench::buildContactTags(path, err) != 0) {
+        die(err);
+    }
+    std::vector<tv::ContactRecord> fresh(size_t(each) * size_t(rounds));
+    bench::Contact c;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        bench::generateContact(uint64_t(base) + i, c);
+        fresh[i] = asRecord(c);
+    }
+    bench::SharedHolder otherUser(path);
+    tv::ContactStore store;
+    if (store.open(path) != 0) {
+        die(store.lastErrorText());
+    }
+    std::vector<double> us;
+    for (int r = 0; r < rounds; ++r) {
+        us.push_back(seconds([&] {
+                         for (long i = 0; i < each; ++i) {
+                             long recno = 0;
+                             if (store.AppendContact(fresh[size_t(r * each + i)], recno) != 0) {
+                                 die(store.lastErrorText());
+                             }
+                         }
+                     }) *
+                     1e6 / double(each));
+    }
+    if (store.close() != 0) {
+        die(store.lastErrorText());
+    }
+    return median(us);
+}
+
 unsigned long readOurs(const std::string& path, bool exclusive) {
     db::Code4 c4;
     c4.exclusive = exclusive ? 1 : 0;
@@ -232,5 +293,8 @@ int main(int argc, char** argv) {
         ap.push_back(seconds([&] { writeShapelib(appendPeer, m, contacts); }));
     }
     bench::line("append_each_vs_shapelib", median(ao), median(ap));
+
+    std::printf("append_indexed_each_us value=%.2f\n",
+                appendIndexedEachUs(dir + "/indexed.dbf", m, 5000, 3));
     return 0;
 }

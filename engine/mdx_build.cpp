@@ -26,7 +26,13 @@ constexpr size_t kKeyBudget = 12u << 20;
 // Bytes of records each tag's reader holds at a time.
 constexpr size_t kRecordChunk = 256u << 10;
 
-// Sequential writer of whole pages at the end of the file, in large chunks.
+// Sequential writer of whole pages at the end of the file: pages gather into 512 KiB and
+// go out in writes of 64 KiB. The page cache keeps a file's pages in folios as large as the
+// writes that made them, and every later write of one 1 KiB page walks the block buffers of
+// its whole folio: into a 64 KiB folio a single append's page writes cost about 0.3 us less
+// each than into the 512 KiB folios one write per batch made, for a few more writes.
+constexpr size_t kPieceBytes = 64u << 10;
+
 class PageWriter {
   public:
     PageWriter(int fd, uint32_t firstUnit) : fd_(fd), next_(firstUnit), bufStart_(firstUnit) {}
@@ -37,7 +43,11 @@ class PageWriter {
         return buf_.data() + buf_.size() - kPage;
     }
     bool flush() {
-        bool ok = pwriteAll(fd_, buf_.data(), buf_.size(), off_t(bufStart_) * kUnit);
+        bool ok = true;
+        for (size_t at = 0; ok && at < buf_.size(); at += kPieceBytes) {
+            ok = pwriteAll(fd_, buf_.data() + at, std::min(kPieceBytes, buf_.size() - at),
+                           off_t(bufStart_) * kUnit + off_t(at));
+        }
         buf_.clear();
         bufStart_ = next_;
         return ok;

@@ -201,6 +201,7 @@ std::vector<TagDef> MdxFile::readDefs(const std::string& path, std::string& erro
 }
 
 int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& error) {
+    stateKnown_ = false;
     const std::string where = "index " + path_ + ": ";
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || st.st_size < off_t(kHeaderUnits * kUnit)) {
@@ -358,12 +359,37 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
     return 0;
 }
 
+const unsigned char* MdxFile::stateMap() {
+    if (!stateMapTried_) {
+        stateMapTried_ = true;
+        if (sharedMappingCoherent(fd_)) {
+            void* m = ::mmap(nullptr, kHdrStateLen, PROT_READ, MAP_SHARED, fd_, 0);
+            stateMap_ = m == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m);
+        }
+    }
+    return stateMap_;
+}
+
+void MdxFile::dropStateMap() {
+    ::munmap(const_cast<unsigned char*>(stateMap_), kHdrStateLen);
+    stateMap_ = nullptr;
+}
+
 int MdxFile::refresh(std::string& error) {
-    char s[kHdrStateLen];
-    if (!preadAll(fd_, s, sizeof s, 0)) {
+    // Under the index lock no one writes the header, so a copy through the mapping is as
+    // good as a read (and needs no system call).
+    char* s = state_.data();
+    const unsigned char* m = stateMap();
+    if (m && !guardedCopy(s, m, kHdrStateLen, m, m + kHdrStateLen)) {
+        dropStateMap();
+        m = nullptr;
+    }
+    if (!m && !preadAll(fd_, s, kHdrStateLen, 0)) {
+        stateKnown_ = false;
         error = "index " + path_ + ": header cannot be read";
         return e4index;
     }
+    stateKnown_ = true;
     uint32_t counter = getLe32(s + kHdrCounter);
     mark_ = s[kHdrMark] != 0;
     recCount_ = getLe32(s + kHdrRecCount);
@@ -371,15 +397,20 @@ int MdxFile::refresh(std::string& error) {
         return 0;
     }
     // Someone changed the file: forget every page and re-read the shape.
-    return loadHeader(fields_, error);
+    int rc = loadHeader(fields_, error);
+    stateKnown_ = rc == 0;  // state_ was read under the same lock as the header
+    return rc;
 }
 
 int MdxFile::writeState(std::string& error) {
-    char s[kHdrStateLen];
-    if (!preadAll(fd_, s, sizeof s, 0)) {
+    // The bytes this change's refresh read under the index lock are the file's (the change
+    // holds the lock throughout); only without them is the header read again.
+    char* s = state_.data();
+    if (!stateKnown_ && !preadAll(fd_, s, kHdrStateLen, 0)) {
         error = "index " + path_ + ": header cannot be read";
         return e4index;
     }
+    stateKnown_ = false;
     putLe32(s + kHdrUnits, units_);
     putLe32(s + kHdrFirstFree, firstFree_);
     putLe32(s + kHdrFreeCount, freeCount_);
@@ -387,7 +418,7 @@ int MdxFile::writeState(std::string& error) {
     putLe32(s + kHdrCounter, counter_);
     s[kHdrMark] = mark_ ? 1 : 0;
     putLe32(s + kHdrRecCount, recCount_);
-    if (!pwriteAll(fd_, s, sizeof s, 0)) {
+    if (!pwriteAll(fd_, s, kHdrStateLen, 0)) {
         error = "index " + path_ + ": header cannot be written: " + std::strerror(errno);
         return e4write;
     }
@@ -396,6 +427,7 @@ int MdxFile::writeState(std::string& error) {
 
 int MdxFile::markUpdate(std::string& error) {
     mark_ = true;
+    state_[kHdrMark] = 1;
     char one = 1;
     if (!pwriteAll(fd_, &one, 1, kHdrMark)) {
         error = "index " + path_ + ": cannot be written: " + std::strerror(errno);
@@ -417,22 +449,14 @@ int MdxFile::finishUpdate(uint32_t tableCount, std::string& error) {
 }
 
 bool MdxFile::unchangedSinceRefresh() {
-    if (!stateMapTried_) {
-        stateMapTried_ = true;
-        if (sharedMappingCoherent(fd_)) {
-            void* m = ::mmap(nullptr, kHdrStateLen, PROT_READ, MAP_SHARED, fd_, 0);
-            stateMap_ = m == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m);
-        }
-    }
     char s[kHdrStateLen];
-    bool mapped = stateMap_ != nullptr;
+    bool mapped = stateMap() != nullptr;
     // Word loads the compiler cannot keep from an earlier call; another process writes these
     // bytes with one write.
     for (unsigned at : {kHdrUnits, kHdrCounter, kHdrMark}) {
         uint32_t w = 0;
         if (mapped && !guardedLoad32(w, stateMap_ + at, stateMap_, stateMap_ + kHdrStateLen)) {
-            ::munmap(const_cast<unsigned char*>(stateMap_), kHdrStateLen);
-            stateMap_ = nullptr;
+            dropStateMap();
             mapped = false;
         }
         std::memcpy(s + at, &w, 4);
@@ -494,12 +518,9 @@ uint32_t MdxFile::allocPage(std::string& error) {
         }
         firstFree_ = 0;
     }
+    // A page past the end: the file grows when the caller writes it (every caller writes a
+    // page it took before its change ends, so no zeros need to go there first).
     uint32_t unit = units_;
-    std::vector<char> zero(kPage, '\0');
-    if (!pwriteAll(fd_, zero.data(), kPage, off_t(unit) * kUnit)) {
-        error = "index " + path_ + ": cannot grow: " + std::strerror(errno);
-        return 0;
-    }
     units_ += kUnitsPerPage;
     return unit;
 }

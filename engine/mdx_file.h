@@ -10,6 +10,7 @@
 // page's entry count against the tag's capacity, and walks are bounded in depth, so a
 // damaged or hostile file gives e4index with a text, never a crash or a loop.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,6 +124,8 @@ class MdxFile {
     /// Writes a page (and keeps the cache in step).
     int writePage(uint32_t unit, const char* data, std::string& error);
     /// A fresh page (from the free list or the end of the file); 0 with `error` on failure.
+    /// The caller writes the page (writePage) within the same change: a page past the end
+    /// comes into the file only with that write.
     uint32_t allocPage(std::string& error);
     /// Puts a page no tag uses any more on the free list. 0 or e4write.
     int freePage(uint32_t unit, std::string& error);
@@ -143,6 +146,10 @@ class MdxFile {
     int writeAll(const std::string& tableName, const std::vector<TagDef>& defs,
                  RecordSource& source, uint32_t counter, std::string& error);
     int writeState(std::string& error);
+    /// The shared mapping of the header's state bytes (null where it is not coherent, could
+    /// not be made, or was dropped); made at the first call.
+    const unsigned char* stateMap();
+    void dropStateMap();
     /// Where the pointer to tree page `unit` is: `owner` null when not found; `parent` 0 when
     /// it is owner's root, else the branch page and entry `index` there.
     int findPointerTo(uint32_t unit, uint32_t& parent, uint32_t& index, Tag4*& owner,
@@ -156,6 +163,10 @@ class MdxFile {
     // at least a header long; a foreign program's cut is met by guarded loads.
     const unsigned char* stateMap_ = nullptr;
     bool stateMapTried_ = false;
+    // The header's state bytes as refresh() read them under the index lock; writeState()
+    // writes them back with this change's values (stateKnown_: read since the last write).
+    std::array<char, kHdrStateLen> state_{};
+    bool stateKnown_ = false;
     std::vector<std::unique_ptr<Tag4>> tags_;
     std::unordered_map<uint32_t, std::vector<char>> cache_;
     uint32_t counter_ = 0;
