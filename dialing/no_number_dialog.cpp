@@ -42,11 +42,6 @@ NoNumberDialog::NoNumberDialog(const tv::ContactRecord& rec, const tv::AppSettin
         auto* b = new QCheckBox(s.FieldCaptions[static_cast<std::size_t>(d.field - 1)], this);
         b->setAccessibleName(b->text());
         b->setEnabled(!StoredNumber(d.kind, rec).isEmpty());
-        // A greyed box still shows which number is missing: dark grey on the light grey.
-        QPalette p = b->palette();
-        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-        p.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
-        b->setPalette(p);
         const int id = d.id;
         connect(b, &QCheckBox::clicked, this, [this, id] { clickBox(id); });
         layout->addWidget(b);

@@ -14,6 +14,7 @@ namespace listview {
 inline const QColor kDialogGrey(192, 192, 192);  // dialog and bar background
 inline const QColor kShadowGrey(100, 100, 100);  // the shadow pen
 inline const QColor kFrameLight(232, 232, 232);  // the raised frame's lit edges
+inline const QColor kGreyedText(128, 128, 128);  // text of a greyed control on the grey
 
 /// A font by the original's terms: `cellHeight` is the character cell height in pixels,
 /// `weight` 400 normal .. 700 bold. "MS Sans Serif" falls back to the system's sans serif.

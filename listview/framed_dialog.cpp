@@ -55,6 +55,10 @@ FramedDialog::FramedDialog(QWidget* owner) : QDialog(owner) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kDialogGrey);
     pal.setColor(QPalette::Button, kDialogGrey);
+    // Greyed controls still show their text: the style's disabled grey is nearly the
+    // background's.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, kGreyedText);
     setPalette(pal);
     new DialogDragMove(this);
 }

@@ -284,8 +284,13 @@ TEST_F(DialogsTest, NoNumberOffersOnlyTheNumbersTheContactHas) {
     EXPECT_EQ(d.windowTitle(), S("Select Number"));
     EXPECT_EQ(d.box(1019)->text(), S("Business Ph."));
     EXPECT_EQ(d.box(1022)->text(), S("Fax"));
-    for (int id : {1019, 1020, 1021})
+    for (int id : {1019, 1020, 1021}) {
         EXPECT_FALSE(d.box(id)->isEnabled()) << id;
+        // Still readable: which numbers are missing shows in dark grey on the light grey.
+        EXPECT_LE(qGray(d.box(id)->palette().color(QPalette::Disabled, QPalette::WindowText).rgb()),
+                  140)
+            << id;
+    }
     EXPECT_TRUE(d.box(1022)->isEnabled());
     EXPECT_FALSE(d.okButton()->isEnabled());
     d.box(1022)->click();

@@ -1,11 +1,16 @@
 // Dialogs' shared behaviour on a real dialog: pressing on the background and dragging
 // moves the dialog with the cross cursor; pressing on a control does not; closing the
-// window acts as Cancel.
+// window acts as Cancel; greyed controls still show their text.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <functional>
 
 #include "listview/framed_dialog.h"
 
@@ -48,3 +53,40 @@ TEST(FramedDialog, DraggingTheBackgroundMovesTheDialog) {
 }
 
 }  // namespace
+
+// A greyed control keeps its text readable on the dialog's light grey, as dark grey text
+// (a greyed "Select All" of the search dialog, the add dialog's "Ditto Fields"): the
+// darkest pixel of the control's text is far darker than the background.
+TEST(FramedDialog, GreyedControlsShowTheirTextInDarkGrey) {
+    struct Case {
+        const char* what;
+        std::function<QWidget*(QWidget*)> make;
+    } cases[] = {
+        {"check box", [](QWidget* p) { return new QCheckBox(QStringLiteral("Select All"), p); }},
+        {"radio button",
+         [](QWidget* p) { return new QRadioButton(QStringLiteral("Prefix 1"), p); }},
+        {"label", [](QWidget* p) { return new QLabel(QStringLiteral("Records Searched:"), p); }},
+        {"push button",
+         [](QWidget* p) { return new QPushButton(QStringLiteral("Ditto Fields"), p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        listview::FramedDialog d(nullptr);
+        QWidget* w = c.make(&d);
+        w->setGeometry(20, 20, 160, 26);
+        w->setEnabled(false);
+        d.resize(220, 80);
+        d.show();
+        QApplication::processEvents();
+        const QImage shot = w->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        // The frame of a check box or button may be drawn darker still; the text must reach
+        // at least this grey somewhere.
+        EXPECT_LE(darkest, 140);
+        const QColor text = w->palette().color(QPalette::Disabled, w->foregroundRole());
+        EXPECT_LE(qGray(text.rgb()), 140) << text.name().toStdString();
+    }
+}
