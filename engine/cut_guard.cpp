@@ -104,6 +104,12 @@ bool guardedCopy(void* dst, const void* src, size_t n, const void* lo, const voi
     return !reading.faulted();
 }
 
+bool guardedWrite(void* dst, const void* src, size_t n, const void* lo, const void* hi) {
+    Reading storing(lo, hi, true);
+    std::memcpy(dst, src, n);
+    return !storing.faulted();
+}
+
 bool guardedLoad32(uint32_t& value, const void* src, const void* lo, const void* hi) {
     Reading reading(lo, hi);
     value = __atomic_load_n(static_cast<const uint32_t*>(src), __ATOMIC_ACQUIRE);

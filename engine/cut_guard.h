@@ -19,6 +19,11 @@ bool guardedCopy(void* dst, const void* src, size_t n, const void* lo, const voi
 /// process's single write of it left it. False when its page faulted (as guardedCopy).
 bool guardedLoad32(uint32_t& value, const void* src, const void* lo, const void* hi);
 
+/// Copies n bytes from `src` into `dst` (inside a writable shared mapping [lo, hi)). False
+/// when a page of the destination faulted: those bytes went to a private zero page put in
+/// the lost one's place, not to the file, and the mapping must not be used again.
+bool guardedWrite(void* dst, const void* src, size_t n, const void* lo, const void* hi);
+
 /// Stores `value` into the aligned 32-bit word at `dst` (inside a writable shared mapping
 /// [lo, hi)) in one access, after everything this thread wrote before it (release). False
 /// when its page faulted: the value went to a private zero page put in the lost one's place,

@@ -86,7 +86,7 @@ int D4APPEND(Data4* d) {
     d->readAheadCount_ = 0;
     // Record bytes first, the header's count after them: a crash in between leaves the old
     // count and the file as it was.
-    const bool written = pwriteAll(d->fd(), bytes, width + 1, d->recordPosition(recno));
+    const bool written = d->writeAppended(bytes, width + 1, d->recordPosition(recno));
     bytes[width] = ' ';
     if (!written) {
         rc = setError(c4, e4write, "cannot write to " + d->path() + ": " + std::strerror(errno));

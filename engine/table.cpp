@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/append_window.h"
 #include "engine/byte_order.h"
 #include "engine/code4_impl.h"
 #include "engine/cut_guard.h"
@@ -20,6 +21,7 @@ namespace db {
 Data4::Data4(Code4& c4) : c4_(&c4) {}
 
 Data4::~Data4() {
+    appendWindow_.reset();
     index.reset();
     memo_.reset();
     if (headMap_) {
@@ -125,6 +127,35 @@ bool Data4::writeDateAndCount(uint32_t count) {
     return pwriteAll(fd_, h, sizeof h, dbfpos::kDate);
 }
 
+bool Data4::writeAppended(const char* bytes, size_t n, int64_t pos) {
+    mapHead();
+    if (headMapWritable_) {
+        if (!appendWindow_) {
+            appendWindow_ = std::make_unique<AppendWindow>(fd_);
+        }
+        if (appendWindow_->store(bytes, n, uint64_t(pos))) {
+            return true;
+        }
+    }
+    return pwriteAll(fd_, bytes, n, off_t(pos));
+}
+
+void Data4::trimAppendWindow() {
+    if (!appendWindow_ || readOnly_ || countRaised_) {
+        return;  // (a raised count: a bulk write whose records the header does not cover yet)
+    }
+    const bool held = exclusive_ || locks_.file || locks_.append;
+    if (!held && locks_.lockAppend(1) != LockResult::granted) {
+        return;  // another user is appending: the zeros are theirs to use
+    }
+    // Under the append lock the header's count is the truth; the end marker follows it.
+    const long n = exclusive_ ? heldCount() : recordCount();
+    appendWindow_->trim(uint64_t(recordPosition(n + 1)) + 1);
+    if (!held) {
+        locks_.unlockAppend();
+    }
+}
+
 bool Data4::bufferedReads() const {
     return optimize_ && c4_->impl().optActive && (exclusive_ || locks_.file);
 }
@@ -180,7 +211,9 @@ int Data4::readRecord(long recno, char* buf) {
         return recno <= recordCount() ? 0 : r4eof;
     }
     if (preadAll(fd_, buf, width, recordPosition(recno))) {
-        return 0;
+        // A record another user's pack took away since the count was read may read as the
+        // zeros an append grew the file by since: only the count says whether it is there.
+        return exclusive_ || recno <= recordCount() ? 0 : r4eof;
     }
     // The file may have been packed by another user since the count was read (the record is
     // gone), or cut and filled again by an append since the read (read it once more).

@@ -15,6 +15,7 @@
 
 namespace db {
 
+class AppendWindow;
 class MemoFile;
 
 /// Bytes past the record buffer (and the least size of a field's text buffer), so a field of
@@ -84,6 +85,14 @@ class Data4 {
     /// 32-bit store: a reader sees the old count or the new one. False when the write failed
     /// (errno set); the held count is not changed here.
     [[nodiscard]] bool writeDateAndCount(uint32_t count);
+    /// Writes the n bytes of an append (record and end marker) at `pos`, under the append
+    /// lock: through the append window (engine/append_window.h) where the header mapping is
+    /// writable (a local file system, a writable handle), else, or when the window cannot
+    /// take them, with pwrite. False when the pwrite failed (errno set).
+    [[nodiscard]] bool writeAppended(const char* bytes, size_t n, int64_t pos);
+    /// At the close: cuts off the zeros the appends' window left past the end marker (under
+    /// the append lock, tried once; nothing is cut while another user appends).
+    void trimAppendWindow();
     /// The count this handle last read or raised, without reading the header.
     long heldCount() const { return count_; }
     /// Raises the held count (D4RECCOUNT_SET): recordCount() answers it until the header is
@@ -176,7 +185,8 @@ class Data4 {
     void unmapHead();
     // The whole file mapped shared and read-only: records are read through it (the page
     // cache's own bytes, as fresh as a pread) where the file system allows.
-    std::unique_ptr<MappedFile> view_;  // made at the first read (the file is open then)
+    std::unique_ptr<MappedFile> view_;            // made at the first read (the file is open then)
+    std::unique_ptr<AppendWindow> appendWindow_;  // made at the first append that can use it
     MappedFile& view();
     /// Reads n bytes at `pos` through the view, else with pread. False when the file does
     /// not hold them (it ends first) or cannot be read.

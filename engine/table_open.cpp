@@ -329,6 +329,7 @@ int D4CLOSE(Data4* d) {
     }
     Code4& c4 = d->code();
     int rc = d->flush();
+    d->trimAppendWindow();
     d->locks_.releaseAll();
     auto& tables = c4.impl().tables;
     auto it = std::find_if(tables.begin(), tables.end(),

@@ -1,6 +1,6 @@
 # Expression compiler, production index, relations, and their process tests (torture, crash).
 foreach(name expression_test index_test index_interop_test index_hostile_test relate_test tvdb_index_test
-             index_torture_test index_crash_test index_fill_test)
+             index_torture_test index_crash_test index_fill_test append_sharing_test)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
     add_executable(engine_${name} ${name}.cpp)
     target_link_libraries(engine_${name} PRIVATE engine_test_support)
@@ -11,7 +11,7 @@ endforeach()
 
 add_executable(index_worker index_worker.cpp)
 target_link_libraries(index_worker PRIVATE telvora_engine engine_contact_layout)
-foreach(name index_torture_test index_crash_test)
+foreach(name index_torture_test index_crash_test append_sharing_test)
   if(TARGET engine_${name})
     add_dependencies(engine_${name} index_worker)
   endif()

@@ -8,6 +8,9 @@
 //                                        deletes), printing "K fname" after each kept append
 //                                        returned; the test kills it with SIGKILL
 //   index_worker pack PATH                packs the file (exclusive), prints "P rc"
+//   index_worker appends PATH SEED N      N appends as the program's Add Record makes them
+//                                        (append, then unlock), printing "A recno fname"
+//                                        after each one that returned; closes the file
 #include <unistd.h>
 
 #include <cstdio>
@@ -135,6 +138,25 @@ int crash(const std::string& path, unsigned seed) {
     }
 }
 
+int appends(const std::string& path, unsigned seed, int n) {
+    db::Code4 c4;
+    db::Data4* d = openOrSay(c4, path);
+    if (!d) {
+        return 1;
+    }
+    Rng rng(seed);
+    for (int i = 0; i < n; ++i) {
+        std::string fname = "a" + std::to_string(seed) + "_" + std::to_string(i);
+        if (contactfix::appendContact(d, rng, rng.word(3, 12), fname) != 0 ||
+            db::D4UNLOCK(d) != 0) {
+            say(std::string("E append: ") + db::E4TEXT(c4));
+            return 1;
+        }
+        say("A " + std::to_string(db::D4RECNO(d)) + " " + fname);
+    }
+    return db::D4CLOSE(d) == 0 ? 0 : 1;
+}
+
 int pack(const std::string& path) {
     db::Code4 c4;
     c4.exclusive = 1;
@@ -161,7 +183,11 @@ int main(int argc, char** argv) {
     if (mode == "pack" && argc == 3) {
         return pack(argv[2]);
     }
+    if (mode == "appends" && argc == 5) {
+        return appends(argv[2], unsigned(std::stoul(argv[3])), std::stoi(argv[4]));
+    }
     std::fprintf(stderr,
-                 "usage: index_worker torture PATH SEED OPS | crash PATH SEED | pack PATH\n");
+                 "usage: index_worker torture PATH SEED OPS | crash PATH SEED | pack PATH"
+                 " | appends PATH SEED N\n");
     return 2;
 }
