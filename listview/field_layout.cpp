@@ -1,6 +1,11 @@
 #include "listview/field_layout.h"
 
+#include <atomic>
+
 namespace listview {
+namespace {
+std::atomic<std::uint64_t> lastVersion{0};
+}  // namespace
 
 bool FieldLayout::read(db::Data4* data) {
     const char* record = db::D4RECORD(data);
@@ -18,6 +23,8 @@ bool FieldLayout::read(db::Data4* data) {
         put(static_cast<std::size_t>(2 * j - 1), static_cast<int>(db::F4PTR(f) - record));
         put(static_cast<std::size_t>(2 * j), db::F4LEN(f));
     }
+    if (changed || version_ == 0)
+        version_ = ++lastVersion;
     return changed;
 }
 

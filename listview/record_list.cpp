@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <cstring>
 
 #include "core/status.h"
 
@@ -30,18 +31,48 @@ void RecordList::setFont(const QFont& font) {
 
 // ---- record readers ----------------------------------------------------------------------
 
-void RecordList::buildRow() {
+void RecordList::takeRecord() {
     db::Data4* d = data();
-    const ColumnConfig& columns = host_.columns();
-    rowBuffer_ = QString();  // the text it held stays with its row
-    if (const QString* kept = rowCache_.find(d, columns, CursorRecNo)) {
-        rowBuffer_ = *kept;
-    } else {
-        const RowCache::Slot slot = rowCache_.store(d, CursorRecNo);
-        builder_->buildFrom(slot.text, d, slot.record, rowCache_.layout(), columns, CursorRecNo);
-        rowBuffer_ = slot.text;
+    const std::size_t width = db::D4RECORD_WIDTH(d);
+    if (d != readData_ || width + kRowBytesSlack != readStride_) {
+        finishRows();  // rows read from the file before are built with its layout
+        readData_ = d;
+        readStride_ = width + kRowBytesSlack;
     }
-    rowBufferRecNo_ = CursorRecNo;
+    if (nextRead_ == 0)  // the first read for new rows: the file or columns may be new
+        rowCache_.use(d, host_.columns());
+    if (read_.size() <= nextRead_)
+        read_.resize(nextRead_ + 1);
+    if (readBytes_.size() < (nextRead_ + 1) * readStride_)
+        readBytes_.resize((nextRead_ + 1) * readStride_);
+    std::memcpy(readBytes_.data() + nextRead_ * readStride_, db::D4RECORD(d), width);
+    read_[nextRead_] = {CursorRecNo, IsMemoRecord(d)};
+}
+
+void RecordList::appendRow() {
+    rows_.push_back({QString(), read_[nextRead_].recno});
+    rowRead_.push_back(static_cast<int>(nextRead_++));
+}
+
+void RecordList::finishRows() {
+    const ColumnConfig& columns = host_.columns();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rowRead_[i] < 0)
+            continue;
+        const auto e = static_cast<std::size_t>(rowRead_[i]);
+        const char* record = readBytes_.data() + e * readStride_;
+        const ReadRecord& r = read_[e];
+        if (const QString* kept = rowCache_.find(record, r.recno)) {
+            rows_[i].text = *kept;
+        } else {
+            const RowCache::Slot slot = rowCache_.store(record, r.recno);
+            builder_->buildFrom(slot.text, r.memo, slot.record, rowCache_.layout(), columns,
+                                r.recno);
+            rows_[i].text = slot.text;
+        }
+        rowRead_[i] = -1;
+    }
+    nextRead_ = 0;
 }
 
 long RecordList::ranOffEnd(bool top) {
@@ -53,7 +84,7 @@ long RecordList::ranOffEnd(bool top) {
 
 long RecordList::readCurrent() {
     CursorRecNo = db::D4RECNO(data());
-    buildRow();
+    takeRecord();
     return CursorRecNo;
 }
 
@@ -133,7 +164,8 @@ long RecordList::ReadAt(long r) {
 // ---- rows ----------------------------------------------------------------------------------
 
 void RecordList::insertRowAtTop() {
-    rows_.insert(rows_.begin(), ListRow{std::move(rowBuffer_), rowBufferRecNo_});
+    rows_.insert(rows_.begin(), ListRow{QString(), read_[nextRead_].recno});
+    rowRead_.insert(rowRead_.begin(), static_cast<int>(nextRead_++));
     if (selected_ >= 0)
         ++selected_;
 }
@@ -142,6 +174,7 @@ void RecordList::deleteRow(int i) {
     if (i < 0 || i >= rowCount())
         return;
     rows_.erase(rows_.begin() + i);
+    rowRead_.erase(rowRead_.begin() + i);
     if (selected_ == i)
         selected_ = -1;
     else if (selected_ > i)
@@ -155,6 +188,7 @@ void RecordList::selectRow(int i) {
 
 void RecordList::clear() {
     rows_.clear();
+    rowRead_.clear();
     selected_ = -1;
 }
 

@@ -9,6 +9,8 @@
 // This class is the list without any widget: rows, selection, the 0-100 vertical bar the
 // program drives, the horizontal position and the flags. RecordListWidget paints it.
 //
+// The readers copy each record; the rows' texts are built when the operation has read its
+// page, all at once (finishRows), so the builder does not run between the engine's reads.
 // A record read again with the same bytes gets the text built for it before (RowCache);
 // each page operation first checks that the open file's field layout is the one those
 // texts were built with, so a file opened in place of another is shown by its own fields.
@@ -167,7 +169,12 @@ class RecordList {
 
   private:
     db::Data4* data() { return host_.contactData(); }
-    void buildRow();
+    // The reader's copy of the current record (record CursorRecNo), for a row to take.
+    void takeRecord();
+    // Gives every row taken since the last call its text: the one kept for its record's
+    // bytes, or one built now. Called when redraw resumes, at the end of every operation
+    // that adds rows, so the builder runs for the page at once, not between the reads.
+    void finishRows();
     void reportNotDeleted(int code);
     // Reader endings: off the top (`top`) or the bottom of the order (returns -1), or on a
     // record, whose number it returns with its row text in the row buffer.
@@ -176,11 +183,15 @@ class RecordList {
     int goTo(long r, bool chained);
     long readNext(long r, bool chained);
     long readPrevious(long r, bool chained);
-    void appendRow() { rows_.push_back({std::move(rowBuffer_), rowBufferRecNo_}); }
+    // A row for the record the last reader read (its text once finishRows has run).
+    void appendRow();
     void insertRowAtTop();
     void deleteRow(int i);
     void suspendRedraw() { suspended_ = true; }
-    void resumeRedraw() { suspended_ = false; }
+    void resumeRedraw() {
+        suspended_ = false;
+        finishRows();
+    }
     void setVerticalBarVisible(bool on);
     void saveHorizontal();
     void restoreHorizontal();
@@ -206,9 +217,19 @@ class RecordList {
     std::array<int, kColumns> tabStops_{};
     std::vector<ListRow> rows_;
     int selected_ = -1;
-    // The row the last reader built (shared with rowCache_), moved into rows_ when shown.
-    QString rowBuffer_;
-    long rowBufferRecNo_ = 0;  // the record rowBuffer_ shows
+    // Records read and not built yet: each reader copies its record into entry nextRead_
+    // (with room behind it for the builder), which the next reader overwrites unless a
+    // row took it. rowRead_ has, for each row, its entry, or -1 once its text is there.
+    struct ReadRecord {
+        long recno = 0;
+        bool memo = false;
+    };
+    std::vector<char> readBytes_;  // entry i at i * readStride_
+    std::vector<ReadRecord> read_;
+    std::size_t readStride_ = 0;
+    std::size_t nextRead_ = 0;
+    db::Data4* readData_ = nullptr;  // the file the entries were read from
+    std::vector<int> rowRead_;
     RowCache rowCache_{kCachedRowSets};
     bool verticalBarVisible_ = false;
     int verticalBarPos_ = 0;

@@ -87,8 +87,10 @@ inline int ShownLength(const char* bytes, int length) {
             --n;
         return n;
     }
+    // Only the sixteens the range reaches: a field is as long in every record, so these
+    // tests go the same way row after row.
     uint64_t blanks = 0, nuls = 0;
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; 16 * c < length; ++c) {
         const detail::Masks m = detail::MasksOf16(bytes + 16 * c);
         blanks |= static_cast<uint64_t>(m.blanks) << (16 * c);
         nuls |= static_cast<uint64_t>(m.nuls) << (16 * c);

@@ -43,14 +43,13 @@ void RowCache::use(db::Data4* data, const ColumnConfig& columns) {
     bytes_.assign(entries_.size() * stride_, 0);
 }
 
-const QString* RowCache::find(db::Data4* data, const ColumnConfig& columns, long recno) {
-    use(data, columns);
+const QString* RowCache::find(const char* record, long recno) {
     if (recno < 1)
         return nullptr;
     const std::size_t first = 2 * setOf(recno);
     for (std::size_t i = first; i < first + 2; ++i) {
         Entry& e = entries_[i];
-        if (e.recno == recno && std::memcmp(bytesOf(i), buffer_, width_) == 0) {
+        if (e.recno == recno && std::memcmp(bytesOf(i), record, width_) == 0) {
             e.used = ++clock_;
             return &e.text;
         }
@@ -58,7 +57,7 @@ const QString* RowCache::find(db::Data4* data, const ColumnConfig& columns, long
     return nullptr;
 }
 
-RowCache::Slot RowCache::store(db::Data4* data, long recno) {
+RowCache::Slot RowCache::store(const char* record, long recno) {
     const std::size_t first = 2 * setOf(recno);
     std::size_t i = first;
     if (entries_[first + 1].recno == recno ||
@@ -67,7 +66,7 @@ RowCache::Slot RowCache::store(db::Data4* data, long recno) {
     Entry& e = entries_[i];
     e.recno = recno;
     e.used = ++clock_;
-    std::memcpy(bytesOf(i), db::D4RECORD(data), width_);
+    std::memcpy(bytesOf(i), record, width_);
     return {e.text, bytesOf(i)};
 }
 

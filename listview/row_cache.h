@@ -34,21 +34,26 @@ class RowCache {
     /// few dozen calls, no allocation).
     void checkLayout(db::Data4* data);
 
-    /// The text of record `recno` when the current record buffer of `data` holds the bytes
-    /// it was built from, with the same columns; else null. Valid until the next store or
-    /// clear.
-    const QString* find(db::Data4* data, const ColumnConfig& columns, long recno);
+    /// Makes the texts those of `data` with `columns`: forgets them unless they were built
+    /// from the same file, record buffer and columns. Call before find and store whenever
+    /// the file or the columns may have changed.
+    void use(db::Data4* data, const ColumnConfig& columns);
+
+    /// The text of record `recno` when `record` (a copy of it as read, record width bytes
+    /// of the file last given to use) holds the bytes the text was built from; else null.
+    /// Valid until the next store or clear.
+    const QString* find(const char* record, long recno);
 
     /// Where the text of record `recno` goes: `text` to build into and `record`, a copy of
-    /// the current record buffer of `data` made now, with kRowBytesSlack bytes of room
-    /// behind it. Call right after a find of the same record that answered null.
+    /// `record` made now, with kRowBytesSlack bytes of room behind it. Call right after a
+    /// find of the same record that answered null.
     struct Slot {
         QString& text;
         const char* record;
     };
-    Slot store(db::Data4* data, long recno);
+    Slot store(const char* record, long recno);
 
-    /// The field layout of the file the texts were built from (as of the last find or
+    /// The field layout of the file the texts were built from (as of the last use or
     /// checkLayout).
     const FieldLayout& layout() const { return layout_; }
 
@@ -58,8 +63,6 @@ class RowCache {
         std::uint64_t used = 0;
         QString text;
     };
-    // Forgets the texts unless they were built from the same file, buffer and columns.
-    void use(db::Data4* data, const ColumnConfig& columns);
     std::size_t setOf(long recno) const;
     char* bytesOf(std::size_t entry) { return bytes_.data() + entry * stride_; }
 

@@ -6,9 +6,11 @@
 #include <random>
 #include <string>
 
+#include "core/contact_schema.h"
 #include "listview/row_bytes.h"
 #include "platform/ansi_text.h"
 #include "tests/listview/list_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace listtest {
 namespace {
@@ -228,15 +230,15 @@ class RowTextBytesTest : public ListFixture {
     int margin_ = 0;
 };
 
-TEST_F(RowTextBytesTest, EveryByteInEveryColumnAsTheRowIsPainted) {
-    db::Data4* d = app_->contactFile.data();
+// Fills records 1..24 of `d`: record r holds bytes from (r * 11) on, so the records
+// together hold every value; some fields keep blanks inside and at their end, some a NUL,
+// some are full, memo flags alternate.
+void FillWithEveryByte(db::Data4* d, int fields) {
     std::mt19937 random(17);
-    // Record r holds bytes from (r * 11) on, so the records together hold every value; some
-    // fields keep blanks inside and at their end, some a NUL, memo flags alternate.
     for (long r = 1; r <= 24; ++r) {
         ASSERT_EQ(db::D4GO(d, r), 0);
         char* record = db::D4RECORD(d);
-        for (int j = 1; j <= 18; ++j) {
+        for (int j = 1; j <= fields; ++j) {
             db::Field4* f = db::D4FIELD_J(d, j);
             char* at = record + (db::F4PTR(f) - record);
             const int length = db::F4LEN(f);
@@ -244,7 +246,9 @@ TEST_F(RowTextBytesTest, EveryByteInEveryColumnAsTheRowIsPainted) {
                 *at = r % 2 ? 'T' : 'F';
                 continue;
             }
-            const int used = static_cast<int>(random() % static_cast<unsigned>(length + 1));
+            const int used = random() % 3 == 0
+                                 ? length
+                                 : static_cast<int>(random() % static_cast<unsigned>(length + 1));
             for (int i = 0; i < length; ++i)
                 at[i] = i < used ? static_cast<char>((r * 11 + j * 13 + i) % 256) : ' ';
             if (random() % 4 == 0)
@@ -253,8 +257,17 @@ TEST_F(RowTextBytesTest, EveryByteInEveryColumnAsTheRowIsPainted) {
                 at[random() % static_cast<unsigned>(length)] = '\0';
         }
         ASSERT_EQ(db::D4CHANGED(d, 1), 0);
-        ASSERT_EQ(db::D4FLUSH(d), 0) << db::E4TEXT(app_->contactFile.code());
+        ASSERT_EQ(db::D4FLUSH(d), 0);
     }
+}
+
+// Both ways of building rows: 64 bytes at a time (where the processor can) and sixteen.
+const listview::RowBuilder::Instructions kInstructions[] = {
+    listview::RowBuilder::Instructions::Widest, listview::RowBuilder::Instructions::Sixteen};
+
+TEST_F(RowTextBytesTest, EveryByteInEveryColumnAsTheRowIsPainted) {
+    db::Data4* d = app_->contactFile.data();
+    FillWithEveryByte(d, 18);
     std::vector<ColumnConfig> configs(4);
     configs[1].choices = {0, 0, 13, 2, 4, 17, 6};  // the name twice, the second address
     configs[1].edges = {40, 45, 100, 101, 170, 400, 2000};
@@ -262,23 +275,68 @@ TEST_F(RowTextBytesTest, EveryByteInEveryColumnAsTheRowIsPainted) {
     configs[2].edges = {25, 60, 95, 130, 165, 200, 235};  // narrow: most columns cut
     configs[3].choices = {8, 9, 10, 11, 12, 13, 0};
     configs[3].edges = {300, 600, 900, 1200, 1500, 1800, 2100};  // wide: nothing cuts
-    const RowBuilder builder(font_);
-    QString reused;
-    for (const ColumnConfig& columns : configs) {
-        for (long r = 1; r <= 24; ++r) {
-            ASSERT_EQ(db::D4GO(d, r), 0);  // read again from the file
-            const QString expected = plainRow(d, columns, r);
-            EXPECT_EQ(builder.build(d, columns, r), expected) << r;
-            builder.buildInto(reused, d, columns, r);
-            EXPECT_EQ(reused, expected) << r;
-            const QString shared = reused;  // a reader of the last row keeps its text
-            builder.buildInto(reused, d, columns, r % 24 + 1);
-            EXPECT_EQ(shared, expected) << r;
-            QString appended = QStringLiteral("x");
-            builder.appendFitted(appended, "\x80\x81\x9F", 3, 500);
-            EXPECT_EQ(appended, QStringLiteral("x\u20AC\u0081\u0178"));
+    for (const auto use : kInstructions) {
+        const RowBuilder builder(font_, use);
+        QString reused;
+        for (const ColumnConfig& columns : configs) {
+            for (long r = 1; r <= 24; ++r) {
+                ASSERT_EQ(db::D4GO(d, r), 0);  // read again from the file
+                const QString expected = plainRow(d, columns, r);
+                EXPECT_EQ(builder.build(d, columns, r), expected) << r << " " << builder.wide();
+                builder.buildInto(reused, d, columns, r);
+                EXPECT_EQ(reused, expected) << r;
+                const QString shared = reused;  // a reader of the last row keeps its text
+                builder.buildInto(reused, d, columns, r % 24 + 1);
+                EXPECT_EQ(shared, expected) << r;
+                QString appended = QStringLiteral("x");
+                builder.appendFitted(appended, "\x80\x81\x9F", 3, 500);
+                EXPECT_EQ(appended, QStringLiteral("x\u20AC\u0081\u0178"));
+            }
         }
     }
+}
+
+// A file whose fields are longer than contact files have them (beyond 64 bytes, and a
+// name of last and first name together beyond 64) shows the same texts as composed the
+// plain way, next to columns of short fields.
+TEST_F(RowTextBytesTest, FieldsLongerThanSixtyFourBytes) {
+    std::vector<db::Field4Info> fields(tv::ContactFields(), tv::ContactFields() + 19);
+    fields[0].len = 100;  // LNAME
+    fields[1].len = 64;   // COMPANY
+    fields[10].len = 65;  // TITLE
+    fields[13].len = 40;  // FNAME
+    fields.push_back({nullptr, 0, 0, 0});
+    db::Code4 c4;
+    db::D4INIT(c4);
+    c4.safety = 0;
+    const std::string path = (testenv::testDir() / "LONGFLDS.DBF").string();
+    const db::Tag4Info noTags[] = {{nullptr, nullptr, nullptr, 0, 0}};
+    db::Data4* d = db::D4CREATE(c4, path, fields.data(), noTags);
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    for (int r = 0; r < 24; ++r) {
+        db::D4APPEND_START(d, 0);
+        db::D4BLANK(d);
+        ASSERT_EQ(db::D4APPEND(d), 0);
+    }
+    FillWithEveryByte(d, 18);
+    ColumnConfig wide;
+    wide.edges = {900, 1800, 2700, 3600, 4500, 5400, 6300};
+    wide.choices = {0, 10, 1, 3, 0, 6, 11};
+    ColumnConfig narrow;
+    narrow.edges = {90, 150, 260, 300, 420, 600, 2000};
+    narrow.choices = {0, 10, 1, 3, 0, 6, 11};
+    for (const auto use : kInstructions) {
+        const RowBuilder builder(font_, use);
+        for (const ColumnConfig& columns : {wide, narrow}) {
+            for (long r = 1; r <= 24; ++r) {
+                ASSERT_EQ(db::D4GO(d, r), 0);
+                EXPECT_EQ(builder.build(d, columns, r), plainRow(d, columns, r))
+                    << r << " " << builder.wide();
+            }
+        }
+    }
+    db::D4CLOSE_ALL(c4);
+    db::D4INIT_UNDO(c4);
 }
 
 TEST(RowNumberTest, TheNumberAfterTheLastTab) {
