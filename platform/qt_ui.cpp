@@ -53,6 +53,16 @@ QMessageBox::Icon iconFor(unsigned flags) {
     }
 }
 
+// The window a box shows over: the owner's window, or, while that is not on the screen yet
+// (a dialog telling something as it opens), the nearest window behind it that is.
+QWidget* shownOwner(QWidget* owner) {
+    for (QWidget* w = owner ? owner->window() : nullptr; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w->isVisible())
+            return w;
+    return owner;
+}
+
 QString filterText(const QStringList& filters) {
     return filters.join(QStringLiteral(";;"));
 }
@@ -60,7 +70,7 @@ QString filterText(const QStringList& filters) {
 }  // namespace
 
 int QtUi::messageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
-    QMessageBox box(iconFor(flags), caption, text, QMessageBox::NoButton, owner);
+    QMessageBox box(iconFor(flags), caption, text, QMessageBox::NoButton, shownOwner(owner));
     std::vector<ButtonAnswer> answers = buttonsFor(flags & ui::MB_TYPEMASK);
     std::vector<QAbstractButton*> buttons;
     for (const ButtonAnswer& s : answers)

@@ -62,7 +62,9 @@ struct PrintChoice {
 class Ui {
   public:
     virtual ~Ui() = default;
-    /// Shows a modal message box owned by `owner` (may be null); returns IDOK, IDYES, ...
+    /// Shows a modal message box owned by `owner` (may be null), over the owner's window or,
+    /// while that is not shown yet, over the nearest shown window behind it; returns IDOK,
+    /// IDYES, ...
     virtual int messageBox(QWidget* owner, const QString& text, const QString& caption,
                            unsigned flags) = 0;
     virtual void setCursor(Cursor c) = 0;

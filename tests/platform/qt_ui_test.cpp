@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -71,6 +72,44 @@ TEST(QtUi, MessageBoxesAnswerWithTheButtonPressed) {
             << c.flags;
         EXPECT_EQ(d.defaultButton, S(c.defaultButton)) << c.flags;
         EXPECT_EQ(d.caption, S("Telvora Error"));
+    }
+}
+
+// A box owned by a dialog that is not on the screen yet (a dialog telling, as it opens, that
+// its record can only be viewed) shows over the window that opens the dialog, not at the
+// corner of the screen where the unshown dialog sits; a box owned by a shown dialog shows
+// over that dialog.
+TEST(QtUi, ABoxOwnedByADialogNotShownYetShowsOverTheWindowBehindIt) {
+    QtUi ui;
+    QWidget main;
+    main.setGeometry(600, 400, 400, 300);
+    main.show();
+    QDialog shown(&main);
+    shown.setGeometry(100, 100, 200, 150);
+    shown.show();
+    QApplication::processEvents();
+    struct Case {
+        const char* what;
+        QWidget* owner;
+        QRect expectedUnder;
+    } cases[] = {
+        {"a dialog not shown yet", new QDialog(&main), main.frameGeometry()},
+        {"a shown dialog", &shown, shown.frameGeometry()},
+        {"the window itself", &main, main.frameGeometry()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPoint centre;
+        QTimer::singleShot(0, [&centre] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                centre = box->frameGeometry().center();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        EXPECT_EQ(ui.messageBox(c.owner, S("Record locked by other user."), S("Telvora"),
+                                ui::MB_OK | ui::MB_ICONINFORMATION),
+                  ui::IDOK);
+        EXPECT_TRUE(c.expectedUnder.contains(centre)) << centre.x() << "," << centre.y();
     }
 }
 
