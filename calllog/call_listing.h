@@ -93,13 +93,24 @@ class CallListing {
     const std::string& errorText() const { return errorText_; }
 
   private:
+    /// Reads on in DATE_T order from where the walk stands: at most `visits` entries looked
+    /// at and `listLimit` listed; the period's start ends the walk. 0, or engineFailed.
     int read(std::size_t visits, std::size_t listLimit);
+    /// Lists the name's calls of the period from NAME_T, newest first; the listing is then
+    /// complete. 0, or engineFailed.
     int readByName();
+    /// True when a name query walks fewer entries on NAME_T than on the period in DATE_T.
     bool nameIsShorter();
+    /// The share of the log (0-1) between the seek positions of `from` and `to` in `tag`.
     double span(const char* tag, const std::string& from, const std::string& to);
+    /// The query's name as NAME_T keys it: padded to the field's width.
     std::string nameKey() const;
+    /// failed() with the engine's text for `code` (cleared from the context).
     int engineFailed(int code);
+    /// Stands the handle on the next entry to read (the first one at the start); the
+    /// engine's answer of the move.
     int resume();
+    /// Empties the listing, keeps `why` as errorText and returns `code`.
     int failed(int code, const std::string& why);
 
     CallLogStore& store_;

@@ -53,9 +53,15 @@ class CallLogStore : public TableStore {
     const std::string& path() const { return path_; }
 
   private:
+    /// Opens the log that exists at the path; a missing or damaged index, or one without
+    /// the log's four tags, is built afresh. 0 with the log open, else the code (closed).
     int openExisting();
+    /// Opens the table without its index and builds a fresh one; the table is not changed.
+    /// 0 with the log open, else the code (closed).
     int rebuildIndex();
+    /// Closes the table, which does not have the log's layout: kNotCallLog.
     int notCallLog();
+    /// Keeps the engine's text of the failure (when there is one), clears it, returns `code`.
     int failed(int code);
 
     std::string path_;

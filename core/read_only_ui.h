@@ -24,14 +24,18 @@ class ReadOnlyUi {
   public:
     using Switch = std::function<void(bool enabled)>;
 
-    /// Registers `sw` for menu command `id` (or top-bar button id with `button`); calls it
-    /// at once with the current state.
+    /// Registers `sw` as a switch of menu command `id` and calls it at once with the current
+    /// state; set() calls it again when `id` is one of kWritingCommands. Several switches may
+    /// serve one id.
     void addCommand(int id, Switch sw);
+    /// The same for top-bar button `id` (set() calls those of kWritingButtons).
     void addButton(int id, Switch sw);
 
-    /// Enables (writable) or greys (read-only) every registered command and button.
+    /// Calls the switches of kWritingCommands and kWritingButtons with `writable`: true
+    /// enables, false greys them.
     void set(bool writable);
 
+    /// The state last set (writable until the first set()).
     bool writable() const { return writable_; }
 
   private:

@@ -14,8 +14,9 @@ inline constexpr int kSortCommands[6] = {cmd::SortByName,       cmd::SortByCompa
                                          cmd::SortByCity,       cmd::SortByState,
                                          cmd::SortByDepartment, cmd::SortByLocation};
 
-/// The tag of choice 1-6 ("" for any other choice); the choice of a command (0 when none).
+/// The tag name of sort choice 1-6 (NAME_T ... LOCAL_T); "" for any other choice.
 std::string SortTagOfChoice(int choice);
+/// The sort choice 1-6 of Sort menu command `command` (kSortCommands); 0 for any other.
 int SortChoiceOfCommand(int command);
 
 /// Selects the current sort tag of the open file and keeps its handle. A name the index
