@@ -66,8 +66,8 @@ void RecordList::finishRows() {
             rows_[i].text = *kept;
         } else {
             const RowCache::Slot slot = rowCache_.store(record, r.recno);
-            builder_->buildFrom(slot.text, r.memo, slot.record, rowCache_.layout(), columns,
-                                r.recno);
+            // Built from the copy read (the cache's copy was written just now).
+            builder_->buildFrom(slot.text, r.memo, record, rowCache_.layout(), columns, r.recno);
             rows_[i].text = slot.text;
         }
         rowRead_[i] = -1;

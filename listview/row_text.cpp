@@ -110,6 +110,14 @@ bool HasWideInstructions() {
            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("popcnt");
 }
 
+// 0, 1, ..., 63.
+constexpr std::array<unsigned char, 64> kByteNumbers = [] {
+    std::array<unsigned char, 64> numbers{};
+    for (int i = 0; i < 64; ++i)
+        numbers[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
+    return numbers;
+}();
+
 // The 64 bytes at `p` (it has that many readable).
 TV_WIDE inline __m512i Load64(const char* p) {
     return _mm512_loadu_si512(p);
@@ -251,6 +259,9 @@ const RowBuilder::Plan& RowBuilder::planFor(const FieldLayout& layout,
     };
     plan_.layout = layout.version();
     plan_.columns = columns;
+    // The memo mark's two characters, each column's longest text with "..." and a tab, the
+    // second tab, the digits, and what the conversion writes past the end.
+    plan_.room = 2 + 1 + 24 + kRowBytesSlack;
     for (int k = 0; k < kColumns; ++k) {
         ColumnPlan& c = plan_.column[static_cast<size_t>(k)];
         const int choice = columns.choices[k];
@@ -267,6 +278,7 @@ const RowBuilder::Plan& RowBuilder::planFor(const FieldLayout& layout,
         c.available = static_cast<uint16_t>(ColumnWidth(columns, k) - margin_);
         c.mayCut = !(pixels(longest * widest_) <= c.available);
         c.wide = longest <= 64;
+        plan_.room += longest + 4;
         c.inside = FirstBits(c.length);
         c.firstInside = FirstBits(c.firstLength);
     }
@@ -317,35 +329,57 @@ QChar* RowBuilder::putColumns(QChar* out, const char* record, const Plan& plan) 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TV_WIDE QChar* RowBuilder::putColumnsWide(QChar* out, const char* record, const Plan& plan) const {
+    // Every field is read before anything is written: a read after a write the processor
+    // cannot yet tell apart from it (same address bits) waits for the write.
+    __m512i texts[kColumns];
+    uint64_t shownOf[kColumns];
+    for (int k = 0; k < kColumns; ++k) {
+        const ColumnPlan& c = plan.column[static_cast<size_t>(k)];
+        if (!c.wide)
+            continue;
+        const char* bytes = record + c.offset;
+        __m512i v = Load64(bytes);
+        uint64_t shown = ShownBits(v, c.inside);
+        if (c.name) {  // "Last, First", composed as putColumn does, in the register
+            const char* first = record + c.firstOffset;
+            const __m512i firstBytes = Load64(first);
+            const int length = std::popcount(shown);
+            const int firstLength = std::popcount(ShownBits(firstBytes, c.firstInside));
+            const bool comma =
+                length > 0 && bytes[0] != ' ' && c.firstLength > 0 && first[0] != ' ';
+            const int at = length + (comma ? 2 : 0);
+            // Byte j of the first name's bytes moved to byte at + j.
+            const __m512i from = _mm512_sub_epi8(_mm512_loadu_si512(kByteNumbers.data()),
+                                                 _mm512_set1_epi8(static_cast<char>(at)));
+            v = _mm512_mask_blend_epi8(FirstBits(length), _mm512_permutexvar_epi8(from, firstBytes),
+                                       v);
+            if (comma) {
+                v = _mm512_mask_set1_epi8(v, uint64_t{1} << length, ',');
+                v = _mm512_mask_set1_epi8(v, uint64_t{1} << (length + 1), ' ');
+            }
+            shown = FirstBits(at + firstLength);
+        }
+        texts[k] = v;
+        shownOf[k] = shown;
+    }
     __m512i low[4], high[4];
     for (int i = 0; i < 4; ++i) {
         low[i] = _mm512_load_si512(widthLow_.data() + 64 * i);
         high[i] = _mm512_load_si512(widthHigh_.data() + 64 * i);
     }
-    for (const ColumnPlan& c : plan.column) {
+    for (int k = 0; k < kColumns; ++k) {
+        const ColumnPlan& c = plan.column[static_cast<size_t>(k)];
         if (!c.wide) {  // a field longer than 64 bytes
             out = putColumn(out, record, c);
             *out++ = QLatin1Char('\t');
             continue;
         }
+        const __m512i v = texts[k];
+        const uint64_t shown = shownOf[k];
         const char* bytes = record + c.offset;
-        __m512i v = Load64(bytes);
-        uint64_t shown = ShownBits(v, c.inside);
-        if (c.name) {  // "Last, First", composed as putColumn does
-            const char* first = record + c.firstOffset;
-            const uint64_t firstShown = ShownBits(Load64(first), c.firstInside);
-            int length = std::popcount(shown);
-            const int firstLength = std::popcount(firstShown);
-            char* name = name_.data();
-            CopyText(name, bytes, length);
-            if (length > 0 && bytes[0] != ' ' && c.firstLength > 0 && first[0] != ' ') {
-                name[length++] = ',';
-                name[length++] = ' ';
-            }
-            CopyText(name + length, first, firstLength);
-            bytes = name;
-            v = Load64(bytes);
-            shown = FirstBits(length + firstLength);
+        if (c.name) {  // kept for what reads the bytes one by one (0x80-0x9F, a text cut)
+            _mm512_storeu_si512(name_.data(), v);
+            bytes = name_.data();
         }
         const int length = std::popcount(shown);
         Widen64(out, v, bytes, shown);
@@ -383,10 +417,11 @@ void RowBuilder::buildInto(QString& row, db::Data4* data, const ColumnConfig& co
 
 void RowBuilder::buildFrom(QString& row, bool memo, const char* record, const FieldLayout& layout,
                            const ColumnConfig& columns, long recno) const {
-    // The fields are read from the copy of the record, sixteen bytes at a time, and the row
-    // is written into the builder's own room, then copied into `row` at its final length.
+    // The fields are read from the copy of the record, sixteen or 64 bytes at a time, and
+    // written into `row` sized for the longest row, then cut to the row's length.
     const Plan& plan = planFor(layout, columns);
-    QChar* const start = row_.data();
+    row.resize(plan.room);  // keeps the room the string has: no allocation once it held a row
+    QChar* const start = row.data();
     QChar* out = start;
     if (memo) {
         *out++ = kMemoMark;
@@ -397,9 +432,7 @@ void RowBuilder::buildFrom(QString& row, bool memo, const char* record, const Fi
     out = wide_ ? putColumnsWide(out, record, plan) : putColumns(out, record, plan);
     *out++ = QLatin1Char('\t');
     out = PutNumber(out, static_cast<unsigned long>(recno));
-    const qsizetype length = out - start;
-    row.resize(length);  // keeps the room the string has: no allocation once it held a row
-    std::memcpy(static_cast<void*>(row.data()), start, static_cast<size_t>(length) * sizeof(QChar));
+    row.resize(out - start);
 }
 
 QString RowBuilder::build(db::Data4* data, const ColumnConfig& columns, long recno) const {

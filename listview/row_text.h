@@ -96,6 +96,7 @@ class RowBuilder {
         std::uint64_t layout = 0;  // FieldLayout::version() it was made for; 0: none yet
         ColumnConfig columns;
         std::array<ColumnPlan, kColumns> column{};
+        qsizetype room = 0;  // characters the longest row needs, with the room behind it
     };
     /// The plan for `layout` and `columns`, made again when either has changed.
     const Plan& planFor(const FieldLayout& layout, const ColumnConfig& columns) const;
@@ -125,13 +126,11 @@ class RowBuilder {
     alignas(64) std::array<unsigned char, 256> widthHigh_{};
     mutable Plan plan_;
     // Scratch space of the builds, each with room behind it (the conversion reads and
-    // writes sixteen at a time): the record buildInto builds from and its layout, the
-    // composed name, and the row before it is copied out (the longest row has
-    // kColumns * (2 * 120 + 2 + 4) characters and the memo mark, tab and number).
+    // writes sixteen or 64 at a time): the record buildInto builds from and its layout,
+    // and the composed name.
     mutable std::vector<char> record_;
     mutable FieldLayout layout_;
     mutable std::array<char, 2 * 120 + 2 + kRowBytesSlack> name_{};
-    mutable std::array<QChar, 2 + kColumns*(2 * 120 + 2 + 4) + 1 + 24 + kRowBytesSlack> row_{};
 };
 
 /// Whether the current record of `data` has a note (its ISMEMO field is true).
