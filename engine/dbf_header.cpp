@@ -192,7 +192,7 @@ std::vector<uint8_t> buildHeader(DbfHeader& h) {
     return out;
 }
 
-void stampToday(DbfHeader& h) {
+void localToday(uint8_t (&date)[3]) {
     // Every append stamps the date: the local date is worked out once a day (and again when
     // the clock goes back), not at each call.
     struct Today {
@@ -215,9 +215,15 @@ void stampToday(DbfHeader& h) {
         today.from = now;
         today.until = next > now ? next : now + 1;
     }
-    h.year = today.date[0];
-    h.month = today.date[1];
-    h.day = today.date[2];
+    std::memcpy(date, today.date, 3);
+}
+
+void stampToday(DbfHeader& h) {
+    uint8_t date[3];
+    localToday(date);
+    h.year = date[0];
+    h.month = date[1];
+    h.day = date[2];
 }
 
 }  // namespace db

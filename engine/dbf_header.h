@@ -61,6 +61,10 @@ inline constexpr size_t kFirstHeaderRead = 4096;
 /// record and header lengths are computed from the fields.
 std::vector<uint8_t> buildHeader(DbfHeader& h);
 
+/// Today's local date as dBase headers keep it: years since 1900, month, day. Worked out
+/// once a day (at the first call after local midnight, or after the clock went back).
+void localToday(uint8_t (&date)[3]);
+
 /// Sets h's date to today (local time).
 void stampToday(DbfHeader& h);
 

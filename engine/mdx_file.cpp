@@ -29,7 +29,7 @@ constexpr size_t kHeadReadPages = 8;  // pages read with the header (their tag h
 
 MdxFile::~MdxFile() {
     if (stateMap_) {
-        ::munmap(const_cast<unsigned char*>(stateMap_), kHdrStateLen);
+        ::munmap(stateMap_, kHdrStateLen);
     }
     if (fd_ >= 0) {
         ::close(fd_);
@@ -363,16 +363,42 @@ const unsigned char* MdxFile::stateMap() {
     if (!stateMapTried_) {
         stateMapTried_ = true;
         if (sharedMappingCoherent(fd_)) {
-            void* m = ::mmap(nullptr, kHdrStateLen, PROT_READ, MAP_SHARED, fd_, 0);
-            stateMap_ = m == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(m);
+            void* m = MAP_FAILED;
+            if (!readOnly_) {
+                m = ::mmap(nullptr, kHdrStateLen, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+                stateMapWritable_ = m != MAP_FAILED;
+            }
+            if (m == MAP_FAILED) {
+                m = ::mmap(nullptr, kHdrStateLen, PROT_READ, MAP_SHARED, fd_, 0);
+            }
+            stateMap_ = m == MAP_FAILED ? nullptr : static_cast<unsigned char*>(m);
         }
     }
     return stateMap_;
 }
 
 void MdxFile::dropStateMap() {
-    ::munmap(const_cast<unsigned char*>(stateMap_), kHdrStateLen);
+    ::munmap(stateMap_, kHdrStateLen);
     stateMap_ = nullptr;
+    stateMapWritable_ = false;
+}
+
+bool MdxFile::storeState(unsigned from, unsigned to) {
+    if (!stateMap() || !stateMapWritable_) {
+        return false;
+    }
+    // Word by word in ascending order, as a write of the bytes copies them: a reader that
+    // loads the counter and then the mark without the lock sees a change that is over only
+    // once its counter is raised.
+    for (unsigned at = from; at < to; at += 4) {
+        uint32_t w;
+        std::memcpy(&w, state_.data() + at, 4);
+        if (!guardedStore32(stateMap_ + at, w, stateMap_, stateMap_ + kHdrStateLen)) {
+            dropStateMap();  // a foreign program cut the file: the bytes are written instead
+            return false;
+        }
+    }
+    return true;
 }
 
 int MdxFile::refresh(std::string& error) {
@@ -418,7 +444,8 @@ int MdxFile::writeState(std::string& error) {
     putLe32(s + kHdrCounter, counter_);
     s[kHdrMark] = mark_ ? 1 : 0;
     putLe32(s + kHdrRecCount, recCount_);
-    if (!pwriteAll(fd_, s, kHdrStateLen, 0)) {
+    // Bytes 0-31 are the file's as read: only the state words are stored.
+    if (!storeState(kHdrUnits, kHdrStateLen) && !pwriteAll(fd_, s, kHdrStateLen, 0)) {
         error = "index " + path_ + ": header cannot be written: " + std::strerror(errno);
         return e4write;
     }
@@ -428,6 +455,11 @@ int MdxFile::writeState(std::string& error) {
 int MdxFile::markUpdate(std::string& error) {
     mark_ = true;
     state_[kHdrMark] = 1;
+    // The mark's word through the mapping when the bytes beside it are known (read under
+    // this lock), else the one byte is written.
+    if (stateKnown_ && storeState(kHdrMark, kHdrMark + 4)) {
+        return 0;
+    }
     char one = 1;
     if (!pwriteAll(fd_, &one, 1, kHdrMark)) {
         error = "index " + path_ + ": cannot be written: " + std::strerror(errno);

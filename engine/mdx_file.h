@@ -150,6 +150,10 @@ class MdxFile {
     /// not be made, or was dropped); made at the first call.
     const unsigned char* stateMap();
     void dropStateMap();
+    /// Stores state_'s words [from, to) into the header through the writable mapping.
+    /// False when there is none (read-only handle, no coherent mapping) or a store faulted
+    /// (the mapping is dropped); the caller then writes the bytes.
+    bool storeState(unsigned from, unsigned to);
     /// Where the pointer to tree page `unit` is: `owner` null when not found; `parent` 0 when
     /// it is owner's root, else the branch page and entry `index` there.
     int findPointerTo(uint32_t unit, uint32_t& parent, uint32_t& index, Tag4*& owner,
@@ -161,8 +165,9 @@ class MdxFile {
     // The header's first bytes mapped shared (null until first needed, and where mapping
     // is not coherent or failed: stateMapTried_). Every change and rebuild keeps the file
     // at least a header long; a foreign program's cut is met by guarded loads.
-    const unsigned char* stateMap_ = nullptr;
+    unsigned char* stateMap_ = nullptr;
     bool stateMapTried_ = false;
+    bool stateMapWritable_ = false;  // mapped writable: a change stores its mark and state
     // The header's state bytes as refresh() read them under the index lock; writeState()
     // writes them back with this change's values (stateKnown_: read since the last write).
     std::array<char, kHdrStateLen> state_{};

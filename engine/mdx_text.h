@@ -1,8 +1,11 @@
 #pragma once
 // Small text and date helpers shared by the .MDX reader and the bulk builder.
 #include <cstddef>
-#include <ctime>
+#include <cstdint>
+#include <cstring>
 #include <string>
+
+#include "engine/dbf_header.h"
 
 namespace db::mdx {
 
@@ -17,12 +20,9 @@ inline std::string cString(const char* p, size_t max) {
 
 /// Today as dBase writes a header date: years since 1900, month, day.
 inline void putDate(char* p) {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    p[0] = static_cast<char>(tm.tm_year);
-    p[1] = static_cast<char>(tm.tm_mon + 1);
-    p[2] = static_cast<char>(tm.tm_mday);
+    uint8_t date[3];
+    localToday(date);  // (every change stamps it: worked out once a day)
+    std::memcpy(p, date, 3);
 }
 
 }  // namespace db::mdx
