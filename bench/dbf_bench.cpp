@@ -66,7 +66,7 @@ void writeOurs(const std::string& path, long n, const std::vector<bench::Contact
     }
 }
 
-/// One D4APPEND per record, each taking the append lock, writing the record bytes and the
+/// One D4APPEND per record, each taking the append lock, storing the record bytes and the
 /// header's count, and releasing the lock, on a table another process has open: the program
 /// opens its contact file and call log shared, so every single append of a user is made so.
 /// The empty table is made before the clock starts; the open, the appends and the close are
@@ -284,10 +284,11 @@ int main(int argc, char** argv) {
     // file of its own (no locks; its header is written once, at the close). Each run starts
     // without the file: on ext4 a file cut to nothing by its open has its data written out
     // at the close, which would burden the second and third runs of one side only.
+    // Five runs: a line of many small system calls moves with the machine's load.
     long m = n / 10;
     std::vector<double> ao, ap;
     const std::string appendPeer = dir + "/append_peer.dbf";
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < 5; ++r) {
         ao.push_back(appendOurs(dir + "/append.dbf", m, contacts));
         std::remove(appendPeer.c_str());
         ap.push_back(seconds([&] { writeShapelib(appendPeer, m, contacts); }));
