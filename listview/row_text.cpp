@@ -141,13 +141,20 @@ TV_WIDE inline __m512i Lookup(const __m512i (&t)[4], __m512i v, __mmask64 top) {
     return _mm512_mask_blend_epi8(top, lower, upper);
 }
 
-// Sum of the advances of the bytes `shown` of `v`, from their low and high bytes.
+// Sum of the advances of the bytes `shown` of `v`, from their low and high bytes. Texts
+// without bytes from 0x80 on (most) need only the tables' first halves.
 TV_WIDE inline int AdvanceOf(const __m512i (&low)[4], const __m512i (&high)[4], __m512i v,
                              uint64_t shown) {
-    const __mmask64 top = _mm512_movepi8_mask(v);
+    const __mmask64 top = _mm512_movepi8_mask(v) & shown;
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i lo = _mm512_maskz_mov_epi8(shown, Lookup(low, v, top));
-    const __m512i hi = _mm512_maskz_mov_epi8(shown, Lookup(high, v, top));
+    __m512i lo, hi;
+    if (top == 0) {
+        lo = _mm512_maskz_permutex2var_epi8(shown, low[0], v, low[1]);
+        hi = _mm512_maskz_permutex2var_epi8(shown, high[0], v, high[1]);
+    } else {
+        lo = _mm512_maskz_mov_epi8(shown, Lookup(low, v, top));
+        hi = _mm512_maskz_mov_epi8(shown, Lookup(high, v, top));
+    }
     const __m512i sums = _mm512_add_epi64(_mm512_sad_epu8(lo, zero),
                                           _mm512_slli_epi64(_mm512_sad_epu8(hi, zero), 8));
     return static_cast<int>(_mm512_reduce_add_epi64(sums));
