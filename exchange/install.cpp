@@ -53,7 +53,15 @@ ui::FileRequest vcardRequest(const char* title) {
     return req;
 }
 
+// The exports and the vCard import work on the open contact file: without one (it could not
+// be opened again after a failed switch) they ask for nothing, as printing and Find do.
+bool haveContactFile() {
+    return App::current().contactFile.isOpen();
+}
+
 void vcardImport(CommandRegistry& r) {
+    if (!haveContactFile())
+        return;
     const ui::FileChoice c =
         r.app().ui().openFile(r.window(), vcardRequest(text::kVCardImportTitle));
     if (!c.path.isEmpty())
@@ -61,12 +69,16 @@ void vcardImport(CommandRegistry& r) {
 }
 
 void textExport(ExportLayout layout, const char* title) {
+    if (!haveContactFile())
+        return;
     const auto path = ChooseExportFile(QString::fromLatin1(title));
     if (path)
         (void)RunTextExport(layout, *path);
 }
 
 void vcardExport(CommandRegistry& r) {
+    if (!haveContactFile())
+        return;
     const ui::FileChoice c =
         r.app().ui().saveFile(r.window(), vcardRequest(text::kVCardExportTitle));
     if (c.path.isEmpty())

@@ -10,15 +10,20 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/main_window.h"
 #include "core/app.h"
 #include "core/command_ids.h"
+#include "core/contact_schema.h"
 #include "core/data_file_lifecycle.h"
 #include "exchange/dbase_import_dialog.h"
 #include "exchange/export_lines.h"
 #include "exchange/import_dialog.h"
 #include "listview/create_main_children.h"
+#include "resources/strings.h"
+#include "tests/core/contact_fixture.h"
+#include "tests/core/peer_process.h"
 #include "tests/exchange/exchange_support.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_env.h"
@@ -165,6 +170,46 @@ $t->close;
     EXPECT_TRUE(actions_.empty());
     for (const testenv::ShownBox& b : ui_.boxes)
         ADD_FAILURE() << "unexpected box: " << b.text.toStdString();
+}
+
+// The contact file is lost (another user took it alone while File > Open said why the chosen
+// file was no contact file): the exports and the vCard import have nothing to work on and
+// ask for no file, as printing and Find do; before, they asked for a file and then did
+// nothing and said nothing.
+TEST_F(ExchangeProgram, WithoutAContactFileTheExportsAndImportsAskForNothing) {
+    const fs::path junk = dir_ / "NotContacts.DBF";
+    testenv::MakeTable(junk, ContactFields() + 1, nullptr);  // 18 fields
+    std::optional<testenv::PeerProcess> taker;
+    ui_.whileShown = [&](const testenv::ShownBox&) {
+        if (!taker) {
+            taker.emplace(
+                std::vector<std::string>{"hold", (dir_ / "TELVORA.DBF").string(), "exclusive"});
+            EXPECT_EQ(taker->readLine(), "open");
+        }
+    };
+    chooseFile(junk);
+    run(cmd::Open);
+    ui_.whileShown = nullptr;
+    ASSERT_EQ(app_.contactFile.data(), nullptr);
+    ASSERT_FALSE(ui_.boxes.empty());
+    ASSERT_EQ(ui_.boxes.back().text, res::LoadString(50));
+
+    for (int command : {cmd::ExportDelimited, cmd::ExportFixed, cmd::ExportVCard, cmd::ImportVCard,
+                        cmd::PrintNames, cmd::PrintAll, cmd::Find}) {
+        SCOPED_TRACE(command);
+        ui_.boxes.clear();
+        ui_.fileRequests.clear();
+        ui_.printDialogPrinters.clear();
+        chooseFile(dir_ / "out.txt");  // what the user would pick, were a file asked for
+        window_->runCommand(command);
+        QApplication::processEvents();
+        EXPECT_TRUE(ui_.fileRequests.empty());
+        EXPECT_TRUE(ui_.printDialogPrinters.empty());
+        EXPECT_TRUE(ui_.boxes.empty());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        ui_.files.clear();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
 }
 
 }  // namespace
