@@ -15,6 +15,7 @@ int D4OPTIMIZE(Data4* d, int on) {
     d->optimize_ = on != 0;
     d->readAheadCount_ = 0;
     if (!d->optimize_) {
+        d->ownBeforeBlockChange();
         std::vector<char>().swap(d->readAhead_);
     }
     return 0;

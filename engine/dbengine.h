@@ -27,8 +27,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace db {
 
@@ -52,9 +54,34 @@ inline constexpr int e4lock = -50;      // lock call failed for a reason other t
 
 class Code4;
 class Data4;
-class Field4;
 class Tag4;
 class Relate4;
+struct FieldDesc;
+
+/// Bytes readable past every record the engine serves (the record buffer, the read-ahead
+/// block) and the least size of a field's text buffer, so F4STR copies a field of fewer
+/// bytes with one fixed-size move.
+inline constexpr size_t kFieldCopyPad = 64;
+
+/// One field handle. Its members belong to the engine (engine/table.h says how a table
+/// keeps them); they are here so that F4STR, called for every field of every record a walk
+/// reads, is inline.
+class Field4 {
+  public:
+    Data4* table = nullptr;
+    const char* const* record = nullptr;  // the table's current record (its current())
+    unsigned index = 0;                   // position in the table's fields, from 0
+    unsigned offset = 0;                  // copies of the field's offset and length
+    unsigned length = 0;
+    std::vector<char> text;     // F4STR result: length bytes + NUL, at least kFieldCopyPad
+    std::string memoText;       // F4MEMO_STR result, or the assigned memo text
+    bool memoAssigned = false;  // memoText is a pending assignment for the current record
+    // The memo block memoText was read from for the current record (0: no memo), with the
+    // memo file's write count then; -1 when it has not been read since the last move.
+    long memoReadBlock = -1;
+    uint64_t memoReadWrites = 0;
+    const FieldDesc& desc() const;
+};
 
 /// One field of a table to create. name: up to 10 characters; type: 'C','N','F','L','D','M'.
 /// For L, D and M the length is fixed (1, 8, 10) and len is ignored.
@@ -198,7 +225,26 @@ int I4CREATE(Data4* d, const char* filename, const Tag4Info* tags);
 // The record buffer belongs to the handle. Assignments change the buffer; the record is
 // written by D4FLUSH, D4APPEND or on moving away.
 /// The field's text, blank-padded to its width (stable until the next call on the field).
-const char* F4STR(Field4* f);
+inline const char* F4STR(Field4* f) {
+    // A copy into the field's own buffer with one fixed-size move of 16, 32, 48 or 64 bytes
+    // (both buffers have kFieldCopyPad bytes of room past the field), then the NUL.
+    const unsigned length = f->length;
+    const char* src = *f->record + f->offset;
+    char* dst = f->text.data();
+    if (length < 16) {
+        std::memcpy(dst, src, 16);
+    } else if (length < 32) {
+        std::memcpy(dst, src, 32);
+    } else if (length < 48) {
+        std::memcpy(dst, src, 48);
+    } else if (length < kFieldCopyPad) {
+        std::memcpy(dst, src, kFieldCopyPad);
+    } else {
+        std::memcpy(dst, src, length);
+    }
+    dst[length] = '\0';
+    return dst;
+}
 /// Pointer to the field's bytes in the record buffer (F4LEN bytes, not NUL-terminated).
 const char* F4PTR(const Field4* f);
 /// Copies text into the field, cut or blank-padded to its width (numbers right-aligned).

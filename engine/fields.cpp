@@ -13,8 +13,14 @@ namespace db {
 
 namespace {
 
+/// The field's bytes in the record buffer, for writing.
 char* bytesOf(Field4* f) {
-    return f->table->record() + f->desc().offset;
+    return f->table->record() + f->offset;
+}
+
+/// The field's bytes in the current record, for reading.
+const char* bytesNow(const Field4* f) {
+    return f->table->current() + f->offset;
 }
 
 bool numericType(char t) {
@@ -100,25 +106,9 @@ void store(Field4* f, const char* text, size_t len) {
 
 }  // namespace
 
-const char* F4STR(Field4* f) {
-    // Called for every field of every record a walk reads: one load per operand, and a
-    // fixed-size move (both buffers have the room past a short field).
-    const unsigned length = f->length;
-    const char* src = f->source;
-    char* dst = f->text.data();
-    if (length < kFieldCopyPad / 2) {
-        std::memcpy(dst, src, kFieldCopyPad / 2);
-    } else if (length < kFieldCopyPad) {
-        std::memcpy(dst, src, kFieldCopyPad);
-    } else {
-        std::memcpy(dst, src, length);
-    }
-    dst[length] = '\0';
-    return dst;
-}
-
 const char* F4PTR(const Field4* f) {
-    return f->table->record() + f->desc().offset;
+    // In the record buffer itself (callers take F4PTR - D4RECORD as the field's offset).
+    return f->table->record() + f->offset;
 }
 
 void F4ASSIGN(Field4* f, const char* text) {
@@ -159,7 +149,7 @@ void F4BLANK(Field4* f) {
 }
 
 int F4TRUE(Field4* f) {
-    char c = *F4PTR(f);
+    char c = *bytesNow(f);
     return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
@@ -177,7 +167,7 @@ const char* F4MEMO_STR(Field4* f) {
     if (!t.memo() || t.eof()) {
         return f->memoText.c_str();
     }
-    long block = parseMemoPointer(F4PTR(f), d.length);
+    long block = parseMemoPointer(bytesNow(f), d.length);
     if (block < 0) {
         setError(t.code(), e4memo,
                  "record " + std::to_string(t.recno()) + ": bad memo pointer in " + d.name);
@@ -207,7 +197,7 @@ bool memoTextCurrent(Field4* f) {
     Data4& t = *f->table;
     return f->memoReadBlock >= 0 && t.memo() && !t.eof() &&
            f->memoReadWrites == t.memo()->writes() &&
-           parseMemoPointer(F4PTR(f), f->desc().length) == f->memoReadBlock;
+           parseMemoPointer(bytesNow(f), f->desc().length) == f->memoReadBlock;
 }
 }  // namespace
 

@@ -342,7 +342,7 @@ int ProductionIndex::placeAtCurrent(Data4& d, Tag4& t, bool& exact) {
     const uint32_t recno = uint32_t(d.recno());
     const bool stoodHere = t.onEntry() && t.curRecno() == recno;
     const std::string stood = stoodHere ? std::string(t.curKey(), t.keyLen()) : std::string();
-    bool in = t.keyOf(d.record(), d.recno(), keyA_);
+    bool in = t.keyOf(d.current(), d.recno(), keyA_);
     int rc = t.seekEntry(keyA_.data(), recno, exact, err_);
     if (rc < 0 || (exact && in)) {
         exact = exact && in;

@@ -33,7 +33,7 @@ int compileInto(Relate4* r, const char* text, std::unique_ptr<expr::Expression>&
 }
 
 bool matches(const Relate4& r) {
-    return !r.query || r.query->isTrue(expr::Record{r.d.record(), r.d.recno()});
+    return !r.query || r.query->isTrue(expr::Record{r.d.current(), r.d.recno()});
 }
 
 // Stands on matches[at], passing over records that no longer match, in direction `step`.
@@ -87,7 +87,7 @@ int RELATE4TOP(Relate4* r) {
     std::vector<Hit> hits;
     int rc = D4TOP(&d);
     while (rc == 0) {
-        expr::Record rec{d.record(), d.recno()};
+        expr::Record rec{d.current(), d.recno()};
         if (!r->query || r->query->isTrue(rec)) {
             Hit h{std::string(), d.recno()};
             if (r->sort) {

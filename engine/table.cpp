@@ -156,10 +156,6 @@ void Data4::trimAppendWindow() {
     }
 }
 
-bool Data4::bufferedReads() const {
-    return optimize_ && c4_->impl().optActive && (exclusive_ || locks_.file);
-}
-
 MappedFile& Data4::view() {
     if (!view_) {
         view_ = std::make_unique<MappedFile>(fd_);
@@ -171,6 +167,43 @@ bool Data4::readAt(void* buf, size_t n, int64_t pos) {
     return view().read(buf, n, uint64_t(pos)) || preadAll(fd_, buf, n, off_t(pos));
 }
 
+int Data4::readAhead(long recno, const char*& at) {
+    // Blocks read ahead while nobody else can write: cheaper than the view for a walk over a
+    // large file (one copy out of the page cache per block, none per page).
+    const unsigned width = hdr_.recordLength;
+    if (recno < readAheadFirst_ || recno >= readAheadFirst_ + readAheadCount_) {
+        ownBeforeBlockChange();
+        // A walk that runs on from the block's end reads the next block twice as large, up to
+        // kReadAheadMost (fewer reads for a long walk), and a walk backwards from its start
+        // reads the block that ends at the record; any other read starts again at
+        // memSizeBuffer (a jump reads no more than before).
+        const bool onward = readAheadCount_ > 0 && recno == readAheadFirst_ + readAheadCount_;
+        const bool backward = readAheadCount_ > 0 && recno + 1 == readAheadFirst_;
+        const size_t most = std::max<size_t>(kReadAheadMost, c4_->memSizeBuffer);
+        readAheadSize_ =
+            onward || backward ? std::min(2 * readAheadSize_, most) : size_t(c4_->memSizeBuffer);
+        const long perBuffer = long(std::max<size_t>(1, readAheadSize_ / width));
+        const long first = backward ? std::max(1L, recno - perBuffer + 1) : recno;
+        const long n = std::min(perBuffer, count_ - first + 1);
+        const size_t bytes = size_t(n) * width;
+        readAhead_.resize(bytes + kFieldCopyPad);
+        if (!preadAll(fd_, readAhead_.data(), bytes, recordPosition(first))) {
+            readAheadCount_ = 0;
+            return setError(*c4_, e4read,
+                            "cannot read record " + std::to_string(recno) + " of " + path_);
+        }
+        readAheadFirst_ = first;
+        readAheadCount_ = n;
+    }
+    at = readAhead_.data() + size_t(recno - readAheadFirst_) * width;
+    return 0;
+}
+
+void Data4::own() {
+    std::memcpy(record_.data(), current_, hdr_.recordLength);
+    current_ = record_.data();
+}
+
 int Data4::readRecord(long recno, char* buf) {
     if (recno < 1) {
         return r4bof;
@@ -180,22 +213,12 @@ int Data4::readRecord(long recno, char* buf) {
     }
     const unsigned width = hdr_.recordLength;
     if (bufferedReads()) {
-        // Blocks read ahead while nobody else can write: cheaper than the view for a walk
-        // over a large file (one copy out of the page cache per block, none per page).
-        if (recno < readAheadFirst_ || recno >= readAheadFirst_ + readAheadCount_) {
-            size_t perBuffer = std::max<size_t>(1, c4_->memSizeBuffer / width);
-            long n = long(std::min<size_t>(perBuffer, size_t(count_ - recno + 1)));
-            readAhead_.resize(size_t(n) * width);
-            if (!preadAll(fd_, readAhead_.data(), readAhead_.size(), recordPosition(recno))) {
-                readAheadCount_ = 0;
-                return setError(*c4_, e4read,
-                                "cannot read record " + std::to_string(recno) + " of " + path_);
-            }
-            readAheadFirst_ = recno;
-            readAheadCount_ = n;
+        const char* at = nullptr;
+        int rc = readAhead(recno, at);
+        if (rc == 0) {
+            std::memcpy(buf, at, width);
         }
-        std::memcpy(buf, readAhead_.data() + size_t(recno - readAheadFirst_) * width, width);
-        return 0;
+        return rc;
     }
     // Through the view, with two checks a pread makes by itself: bytes past the end of the
     // file read as zeros there (to the end of its last page) where a pread reads nothing, and
@@ -226,14 +249,7 @@ int Data4::readRecord(long recno, char* buf) {
     return setError(*c4_, e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
 }
 
-void Data4::forgetPendingMemos() {
-    for (unsigned i : memoFields_) {
-        fields_[i].memoAssigned = false;
-        fields_[i].memoReadBlock = -1;
-    }
-}
-
-int Data4::go(long recno) {
+int Data4::goRead(long recno) {
     int rc = flush();
     if (rc != 0) {
         return rc;
@@ -243,6 +259,18 @@ int Data4::go(long recno) {
         goEof();
         return r4eof;
     }
+    if (bufferedReads() && (recno <= count_ || recno <= recordCount())) {
+        // Served from the read-ahead block as it stands: the record buffer takes the bytes
+        // only when something writes to the record (record()).
+        const char* at = nullptr;
+        rc = readAhead(recno, at);
+        if (rc != 0) {
+            return rc;
+        }
+        standOn(recno, at);
+        return 0;
+    }
+    current_ = record_.data();
     rc = readRecord(recno, record_.data());
     if (rc == r4eof) {
         goEof();
@@ -251,9 +279,7 @@ int Data4::go(long recno) {
     if (rc != 0) {
         return rc;
     }
-    recno_ = recno;
-    eof_ = bof_ = false;
-    forgetPendingMemos();
+    standOn(recno, record_.data());
     return 0;
 }
 
@@ -263,6 +289,7 @@ int Data4::adopt(long recno, const char* buf) {
         return rc;
     }
     appending_ = false;
+    current_ = record_.data();
     std::memcpy(record_.data(), buf, hdr_.recordLength);
     recno_ = recno;
     eof_ = bof_ = false;
@@ -276,6 +303,7 @@ void Data4::goEof() {
     bof_ = count_ == 0;
     changed_ = false;
     appending_ = false;
+    current_ = record_.data();
     std::memset(record_.data(), ' ', hdr_.recordLength);
     forgetPendingMemos();
 }
@@ -310,10 +338,7 @@ int Data4::writeMemos() {
     return 0;
 }
 
-int Data4::flush() {
-    if (!changed_ || appending_) {
-        return 0;
-    }
+int Data4::writeChange() {
     if (eof_ || recno_ < 1) {
         changed_ = false;
         return 0;

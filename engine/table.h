@@ -1,11 +1,12 @@
 #pragma once
 // An open table: one handle on a .DBF file (with its memo file and production index).
-// This is the class behind the opaque db::Data4 handle of engine/dbengine.h.
+// This is the class behind the db::Data4 handle of engine/dbengine.h.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/code4_impl.h"
 #include "engine/dbengine.h"
 #include "engine/dbf_header.h"
 #include "engine/field_desc.h"
@@ -17,29 +18,6 @@ namespace db {
 
 class AppendWindow;
 class MemoFile;
-
-/// Bytes past the record buffer (and the least size of a field's text buffer), so a field of
-/// fewer bytes can be copied with one fixed-size move.
-inline constexpr size_t kFieldCopyPad = 64;
-
-/// One field handle (the db::Field4 of the interface). Holds the buffers that F4STR and
-/// F4MEMO_STR return, so no call allocates per field once they have grown.
-class Field4 {
-  public:
-    Data4* table = nullptr;
-    unsigned index = 0;   // position in Data4::fields(), from 0
-    unsigned offset = 0;  // copies of the field's offset and length
-    unsigned length = 0;
-    const char* source = nullptr;  // the field's bytes in the table's record buffer
-    std::vector<char> text;        // F4STR result: length bytes + NUL, sized at open
-    std::string memoText;          // F4MEMO_STR result, or the assigned memo text
-    bool memoAssigned = false;     // memoText is a pending assignment for the current record
-    // The memo block memoText was read from for the current record (0: no memo), with the
-    // memo file's write count then; -1 when it has not been read since the last move.
-    long memoReadBlock = -1;
-    uint64_t memoReadWrites = 0;
-    const FieldDesc& desc() const;
-};
 
 class Data4 {
   public:
@@ -63,16 +41,30 @@ class Data4 {
     }
 
     // ---- the current record ------------------------------------------------------------
-    /// The record buffer (recordWidth() bytes, deleted flag first). Field assignments change
-    /// it and mark it changed; it is written by flush().
-    char* record() { return record_.data(); }
-    const char* record() const { return record_.data(); }
+    /// The current record's bytes for reading (recordWidth() bytes, deleted flag first, with
+    /// kFieldCopyPad readable bytes after them): the record buffer, or, while the record is
+    /// unchanged, its copy in the read-ahead block (a move there copies nothing). Valid until
+    /// the next move or the next call of record().
+    const char* current() const { return current_; }
+    /// The record buffer, for writing: when the record is served from the read-ahead block
+    /// its bytes are copied into the buffer first. Every change of the current record goes
+    /// through here (field assignments, D4RECORD, D4BLANK, appends, markChanged()), so a
+    /// write never reaches the read-ahead block. The address never changes.
+    char* record() {
+        if (current_ != record_.data()) {
+            own();
+        }
+        return record_.data();
+    }
     long recno() const { return recno_; }
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool changed() const { return changed_; }
     /// The record buffer now differs from the file: flush() (or a move away) writes it.
-    void markChanged() { changed_ = true; }
+    void markChanged() {
+        record();
+        changed_ = true;
+    }
 
     /// Record count: re-read from the header unless this handle is exclusive or holds a count
     /// raised by D4RECCOUNT_SET that is not yet written. On a read error it answers the count
@@ -103,7 +95,15 @@ class Data4 {
     /// past the count, or a negative code.
     int readRecord(long recno, char* buf);
     /// Flushes a pending change, then stands on `recno` and reads it. 0, r4eof, or an error.
-    int go(long recno);
+    int go(long recno) {
+        // A walk's common case: nothing to write, and the record in the read-ahead block.
+        if (!changed_ && recno >= readAheadFirst_ && recno - readAheadFirst_ < readAheadCount_ &&
+            bufferedReads()) {
+            standOn(recno, readAhead_.data() + size_t(recno - readAheadFirst_) * hdr_.recordLength);
+            return 0;
+        }
+        return goRead(recno);
+    }
     /// Like go(recno), with `buf` (recordWidth() bytes) as the record just read from the file
     /// by readRecord(recno, ...) in this same move: the move reads each record once.
     int adopt(long recno, const char* buf);
@@ -114,7 +114,7 @@ class Data4 {
     long headerLength() const { return hdr_.headerLength; }
 
     /// Writes the changed record (memos first), under its record lock. 0 or an error code.
-    int flush();
+    int flush() { return changed_ && !appending_ ? writeChange() : 0; }
 
     // ---- production index ---------------------------------------------------------------
     std::unique_ptr<TableIndex> index;  // null when the table has none (or not opened)
@@ -134,9 +134,42 @@ class Data4 {
     /// Writes the pending memo texts (new blocks) and puts their pointers into the record.
     int writeMemos();
     /// Drops memo assignments not yet written (a move to another record).
-    void forgetPendingMemos();
+    void forgetPendingMemos() {
+        for (unsigned i : memoFields_) {
+            fields_[i].memoAssigned = false;
+            fields_[i].memoReadBlock = -1;
+        }
+    }
     /// Reads may come from the read-ahead buffer: only while nobody else can write.
-    bool bufferedReads() const;
+    bool bufferedReads() const {
+        return optimize_ && c4_->impl().optActive && (exclusive_ || locks_.file);
+    }
+
+    /// go() past its common case: flushes, then reads the record.
+    int goRead(long recno);
+    /// Stands on record `recno`, whose unchanged bytes are at `at` (the read-ahead block or
+    /// the record buffer).
+    void standOn(long recno, const char* at) {
+        appending_ = false;
+        current_ = at;
+        recno_ = recno;
+        eof_ = bof_ = false;
+        forgetPendingMemos();
+    }
+    /// flush() of a changed record.
+    int writeChange();
+    /// Copies the current record out of the read-ahead block into the record buffer.
+    void own();
+    /// The current record moves into the record buffer when the read-ahead block holds it:
+    /// call before the block is read again, resized or freed.
+    void ownBeforeBlockChange() {
+        if (current_ != record_.data()) {
+            own();
+        }
+    }
+    /// Reads record `recno` through the read-ahead block (bufferedReads() must be true):
+    /// `at` is the record's bytes there. 0 or e4read.
+    int readAhead(long recno, const char*& at);
 
     // Internal state used by the API functions (engine/*.cpp). Invariants:
     //  - eof_: recno_ is count_ + 1, the buffer is blank and nothing is changed or appending;
@@ -149,6 +182,8 @@ class Data4 {
     //    writer (D4UPDATE_HEADER with the count, D4UNLOCK) releases that lock.
     //  - readAhead_ holds records readAheadFirst_ .. + readAheadCount_ - 1 read while
     //    bufferedReads() was true; any write, lock change or count change sets the count to 0.
+    //  - current_ is record_.data(), or the slot of recno_ in readAhead_ while the record is
+    //    unchanged (not changed_, not appending_, not eof_); record() makes it record_.data().
     Code4* c4_;
     std::string path_;
     int fd_ = -1;
@@ -157,7 +192,8 @@ class Data4 {
     DbfHeader hdr_;
     std::vector<Field4> fields_;
     std::vector<char> record_;
-    std::vector<char> scratch_;  // old bytes for the index hook, pack, and so on
+    const char* current_ = nullptr;  // see current()
+    std::vector<char> scratch_;      // old bytes for the index hook, pack, and so on
     long recno_ = 0;
     long count_ = 0;
     bool countRaised_ = false;  // D4RECCOUNT_SET raised the count beyond the header's
@@ -191,9 +227,12 @@ class Data4 {
     /// Reads n bytes at `pos` through the view, else with pread. False when the file does
     /// not hold them (it ends first) or cannot be read.
     bool readAt(void* buf, size_t n, int64_t pos);
-    std::vector<char> readAhead_;  // buffered records (only while nobody else can write)
+    // Buffered records (only while nobody else can write), kFieldCopyPad bytes past the last.
+    std::vector<char> readAhead_;
     long readAheadFirst_ = 0;
     long readAheadCount_ = 0;
+    size_t readAheadSize_ = 0;  // bytes the last block was read for
+    static constexpr size_t kReadAheadMost = size_t(256) << 10;
 };
 
 inline const FieldDesc& Field4::desc() const {

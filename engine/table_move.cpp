@@ -84,7 +84,7 @@ int D4BOF(const Data4* d) {
     return d->bof() ? 1 : 0;
 }
 int D4DELETED(const Data4* d) {
-    return d->record()[0] == '*' ? 1 : 0;
+    return d->current()[0] == '*' ? 1 : 0;
 }
 
 long D4RECCOUNT(Data4* d) {

@@ -52,16 +52,17 @@ int takeOpenMarker(Code4& c4, int fd, bool exclusive, const std::string& path) {
 void readyTable(Data4& d) {
     // Padding past the record lets F4STR copy short fields in one fixed-size move.
     d.record_.assign(d.hdr_.recordLength + kFieldCopyPad, ' ');
+    d.current_ = d.record_.data();
     d.fields_.clear();
     d.fields_.resize(d.hdr_.fields.size());
     d.memoFields_.clear();
     for (unsigned i = 0; i < d.fields_.size(); ++i) {
         d.fields_[i].table = &d;
+        d.fields_[i].record = &d.current_;
         d.fields_[i].index = i;
         const FieldDesc& fd = d.hdr_.fields[i];
         d.fields_[i].offset = fd.offset;
         d.fields_[i].length = fd.length;
-        d.fields_[i].source = d.record_.data() + fd.offset;
         d.fields_[i].text.assign(std::max<size_t>(fd.length + 1, kFieldCopyPad), '\0');
         if (d.hdr_.fields[i].type == 'M') {
             d.memoFields_.push_back(i);
