@@ -43,10 +43,18 @@ void RecordList::takeRecord() {
         rowCache_.use(d, host_.columns());
     if (read_.size() <= nextRead_)
         read_.resize(nextRead_ + 1);
+    ReadRecord& r = read_[nextRead_];
+    r.recno = CursorRecNo;
+    const char* record = db::D4RECORD(d);
+    if (const QString* kept = rowCache_.find(record, CursorRecNo)) {
+        r.kept = *kept;
+        return;
+    }
+    r.kept = QString();
+    r.memo = IsMemoRecord(d);
     if (readBytes_.size() < (nextRead_ + 1) * readStride_)
         readBytes_.resize((nextRead_ + 1) * readStride_);
-    std::memcpy(readBytes_.data() + nextRead_ * readStride_, db::D4RECORD(d), width);
-    read_[nextRead_] = {CursorRecNo, IsMemoRecord(d)};
+    std::memcpy(readBytes_.data() + nextRead_ * readStride_, record, width);
 }
 
 void RecordList::appendRow() {
@@ -60,11 +68,11 @@ void RecordList::finishRows() {
         if (rowRead_[i] < 0)
             continue;
         const auto e = static_cast<std::size_t>(rowRead_[i]);
-        const char* record = readBytes_.data() + e * readStride_;
-        const ReadRecord& r = read_[e];
-        if (const QString* kept = rowCache_.find(record, r.recno)) {
-            rows_[i].text = *kept;
+        ReadRecord& r = read_[e];
+        if (!r.kept.isNull()) {
+            rows_[i].text = std::move(r.kept);
         } else {
+            const char* record = readBytes_.data() + e * readStride_;
             const RowCache::Slot slot = rowCache_.store(record, r.recno);
             // Built from the copy read (the cache's copy was written just now).
             builder_->buildFrom(slot.text, r.memo, record, rowCache_.layout(), columns, r.recno);
@@ -72,6 +80,9 @@ void RecordList::finishRows() {
         }
         rowRead_[i] = -1;
     }
+    // Entries no row took let go of the texts they hold.
+    for (std::size_t e = 0; e < read_.size() && e <= nextRead_; ++e)
+        read_[e].kept = QString();
     nextRead_ = 0;
 }
 

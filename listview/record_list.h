@@ -217,12 +217,14 @@ class RecordList {
     std::array<int, kColumns> tabStops_{};
     std::vector<ListRow> rows_;
     int selected_ = -1;
-    // Records read and not built yet: each reader copies its record into entry nextRead_
-    // (with room behind it for the builder), which the next reader overwrites unless a
-    // row took it. rowRead_ has, for each row, its entry, or -1 once its text is there.
+    // Records read and not built yet: each reader fills entry nextRead_, which the next
+    // reader overwrites unless a row took it: the text the cache keeps for the record's
+    // bytes, or else a copy of the record (with room behind it for the builder) and its
+    // memo flag. rowRead_ has, for each row, its entry, or -1 once its text is there.
     struct ReadRecord {
         long recno = 0;
         bool memo = false;
+        QString kept;  // the cache's text; null when the row is to be built
     };
     std::vector<char> readBytes_;  // entry i at i * readStride_
     std::vector<ReadRecord> read_;

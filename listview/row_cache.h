@@ -39,8 +39,9 @@ class RowCache {
     /// the file or the columns may have changed.
     void use(db::Data4* data, const ColumnConfig& columns);
 
-    /// The text of record `recno` when `record` (a copy of it as read, record width bytes
-    /// of the file last given to use) holds the bytes the text was built from; else null.
+    /// The text of record `recno` when `record` (its bytes as read: the record buffer of
+    /// the file last given to use, or a copy of it) holds the bytes the text was built
+    /// from; else null.
     /// Valid until the next store or clear.
     const QString* find(const char* record, long recno);
 
