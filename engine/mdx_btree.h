@@ -165,6 +165,7 @@ class Tag4 {
     uint32_t curRecno_ = 0;
     mutable std::string scratch_;
     mutable uint64_t budget_ = 0;
+    std::vector<char> leafItems_;  // insert()'s leaf entries, kept for their capacity
 };
 
 }  // namespace db

@@ -102,8 +102,7 @@ int Tag4::writeNode(const Node& n, std::string& error) {
         error = "index tag " + def_.name + ": page layout out of bounds";
         return e4index;
     }
-    std::vector<char> page(kPage, '\0');
-    char* p = page.data();
+    char p[kPage] = {};
     if (n.leaf) {
         setEntryCount(p, k);
         std::memcpy(itemAt(p, itemLen_, 0), n.items.data(), n.items.size());
@@ -153,17 +152,22 @@ int Tag4::insert(const char* key, uint32_t recno, std::string& error) {
         }
     }
     on_ = false;
+    // The leaf's entries go into a buffer this tag keeps from insert to insert (no
+    // allocation per append once it has grown to a page).
     Node n;
-    if (int lrc = loadNode(path_.back().unit, true, n, error)) {
-        return lrc;
+    n.items.swap(leafItems_);
+    int lrc = loadNode(path_.back().unit, true, n, error);
+    if (lrc == 0) {
+        char item[kPage] = {};
+        setPointer(item, recno);
+        std::memcpy(keyIn(item), key, keyLen_);
+        const uint32_t pos = std::min(path_.back().idx, n.count());
+        const size_t level = path_.size() - 1;
+        n.insert(pos, item);
+        lrc = storeNode(level, n, pos, true, error);
     }
-    std::string item(itemLen_, '\0');
-    setPointer(item.data(), recno);
-    std::memcpy(keyIn(item.data()), key, keyLen_);
-    const uint32_t pos = std::min(path_.back().idx, n.count());
-    const size_t level = path_.size() - 1;
-    n.insert(pos, item.data());
-    return storeNode(level, n, pos, true, error);
+    n.items.swap(leafItems_);
+    return lrc;
 }
 
 int Tag4::intoPrevious(size_t level, const Node& n, bool& done, std::string& error) {
