@@ -164,7 +164,8 @@ TV_WIDE inline int AdvanceOf(const __m512i (&low)[4], const __m512i (&high)[4], 
 // 0x80-0x9F from the table.
 TV_WIDE inline void Widen64(QChar* out, __m512i v, const char* bytes, uint64_t shown) {
     _mm512_storeu_si512(out, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v)));
-    _mm512_storeu_si512(out + 32, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1)));
+    if (shown >> 32 != 0)  // most texts have at most 32 characters
+        _mm512_storeu_si512(out + 32, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1)));
     const __m512i top = _mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
     uint64_t high = _mm512_cmpeq_epi8_mask(top, _mm512_set1_epi8(static_cast<char>(0x80))) & shown;
     while (high != 0) {
