@@ -52,6 +52,7 @@ bool AppendWindow::store(const char* bytes, size_t n, uint64_t pos) {
             return false;
         }
         const uint64_t target = end + kGrowth;
+        mayLeaveZeros_ = true;  // (also when the grow stops short: its zeros are cut at close)
         for (uint64_t at = uint64_t(size); at < target;) {
             const size_t len = size_t(std::min<uint64_t>(kGrowth, target - at));
             if (!pwriteAll(fd_, kZeros, len, off_t(at))) {
@@ -85,12 +86,12 @@ bool AppendWindow::store(const char* bytes, size_t n, uint64_t pos) {
         unmap();  // it holds a private page in place of a lost one
         return false;
     }
-    stored_ = true;
+    mayLeaveZeros_ = true;
     return true;
 }
 
 void AppendWindow::trim(uint64_t end) {
-    if (!stored_) {
+    if (!mayLeaveZeros_) {
         return;
     }
     unmap();

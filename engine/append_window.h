@@ -37,7 +37,8 @@ class AppendWindow {
     /// could not be stored this way (nothing is known of [pos, pos+n) then).
     [[nodiscard]] bool store(const char* bytes, size_t n, uint64_t pos);
 
-    /// When this handle stored through the window: cuts the file to `end` (the byte after
+    /// When this handle stored through the window or grew the file (a grow that stopped
+    /// short too): cuts the file to `end` (the byte after
     /// the end marker, known under the append lock) when every byte past it is zero and
     /// there are no more than one growth and one span of them: the zeros of the appends
     /// (this handle's, another's, or a killed appender's). Bytes that are not zero (another
@@ -51,7 +52,7 @@ class AppendWindow {
     int fd_;
     char* base_ = nullptr;  // the mapping, kSpan bytes from file offset at_
     uint64_t at_ = 0;
-    bool stored_ = false;  // an append went through the window
+    bool mayLeaveZeros_ = false;  // an append went through the window or grew the file
 };
 
 }  // namespace db

@@ -4,9 +4,13 @@
 // everyone has closed it, and python3-dbfread and Perl XBase read the same records. Appends
 // go through a writable mapping of the file's end, which grows the file ahead by zeros: an
 // appender killed with SIGKILL leaves them past the end marker, where no reader looks, and
-// the next appender's close cuts them off.
+// the next appender's close cuts them off. Where the file may not grow by the zeros (a size
+// limit, a full disk) an append that still fits is written as before, and one that does not
+// fits nowhere and is refused.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -216,5 +220,81 @@ TEST(AppendSharing, ZerosAKilledAppenderLeftAreReadByNoOneAndTheNextAppenderCuts
     EXPECT_EQ(exactSize(path), end + width);
     EXPECT_EQ(readFile(path).back(), '\x1A');
 }
+
+// While it exists, this process can write no byte at or past `limit` (as a full disk).
+class SizeLimit {
+  public:
+    explicit SizeLimit(rlim_t limit) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit l = saved_;
+        l.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~SizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    SizeLimit(const SizeLimit&) = delete;
+    SizeLimit& operator=(const SizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+};
+
+struct LimitCase {
+    const char* name;
+    long roomPastTheRecord;  // bytes the limit leaves after the new record and its marker
+    bool appended;
+};
+
+class AppendAtASizeLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(AppendAtASizeLimit, AnAppendThatFitsIsWrittenAndOneThatDoesNotIsRefused) {
+    const LimitCase& c = GetParam();
+    const std::string path = makeStandardTable(std::string(c.name) + ".dbf", 3).string();
+    db::Code4 c4;
+    db::Data4* d = db::D4OPEN(c4, path);
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    const uint64_t end = uint64_t(db::D4RECORD_POSITION(d, 4)) + db::D4RECORD_WIDTH(d) + 1;
+    ASSERT_EQ(fs::file_size(path), end - db::D4RECORD_WIDTH(d)) << "the file ends at its marker";
+    db::D4APPEND_START(d, 0);
+    db::D4BLANK(d);
+    db::F4ASSIGN(db::D4FIELD(d, "NAME"), "limited");
+    int rc = 0;
+    {
+        // Far less room than the zeros a grow writes ahead.
+        SizeLimit limit(rlim_t(long(end) + c.roomPastTheRecord));
+        rc = db::D4APPEND(d);
+    }
+    if (c.appended) {
+        ASSERT_EQ(rc, 0) << db::E4TEXT(c4);
+        EXPECT_EQ(db::D4RECCOUNT(d), 4);
+    } else {
+        EXPECT_EQ(rc, db::e4write) << "the failed write is told";
+        EXPECT_EQ(db::D4RECCOUNT(d), 3) << "nothing counted";
+    }
+    ASSERT_EQ(db::D4CLOSE(d), 0);
+    d = db::D4OPEN(c4, path);
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    ASSERT_EQ(db::D4RECCOUNT(d), c.appended ? 4 : 3);
+    if (c.appended) {
+        ASSERT_EQ(db::D4GO(d, 4), 0);
+        EXPECT_EQ(fieldText(d, "NAME"), "limited");
+    }
+    ASSERT_EQ(db::D4GO(d, 3), 0);
+    EXPECT_EQ(fieldText(d, "NAME"), "name3");
+    db::D4CLOSE(d);
+    if (c.appended) {
+        EXPECT_EQ(fs::file_size(path), end) << "no zeros of the grow that stopped short";
+    }
+    auto check = run(testenv::buildPath("tvdb").string() + " check " + shellQuote(path));
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, AppendAtASizeLimit,
+                         ::testing::Values(LimitCase{"fits", 100, true},
+                                           LimitCase{"exactly", 0, true},
+                                           LimitCase{"short", -1, false}),
+                         [](const ::testing::TestParamInfo<LimitCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
