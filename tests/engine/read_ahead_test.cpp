@@ -5,6 +5,7 @@
 // checked against the file's own bytes, read here without the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -282,4 +283,82 @@ TEST(ReadAhead, TextGivenForAFieldStaysWhileBlocksAreReadAgain) {
     EXPECT_EQ(trimmed(first), "name3");
     ASSERT_EQ(D4GO(t.d, 150), 0);
     EXPECT_EQ(fieldText(t.d, "NAME"), "name150") << "the next call gives the current record";
+}
+
+TEST(ReadAhead, TagMovesFromARecordServedFromTheBlockFollowItsKeyAndItsChange) {
+    // NAME order with a production index; records are reached by number (served from the
+    // block), then moved in tag order, which takes the current record's key and reads the
+    // neighbours' records through the same read-ahead.
+    const fs::path path = tempPath("tagged.dbf");
+    const Tag4Info tags[] = {{"NAME_T", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    constexpr int n = 150;
+    {
+        Code4 c4;
+        c4.safety = 0;
+        Data4* d = D4CREATE(c4, path.string(), standardFields(), tags);
+        ASSERT_NE(d, nullptr) << E4TEXT(c4);
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_EQ(D4APPEND_START(d, 0), 0);
+            D4BLANK(d);
+            F4ASSIGN(D4FIELD(d, "NAME"), nameOf(i).c_str());
+            F4ASSIGN_LONG(D4FIELD(d, "SEQ"), i);
+            ASSERT_EQ(D4APPEND(d), 0);
+        }
+        ASSERT_EQ(D4CLOSE(d), 0);
+    }
+    Code4 c4;
+    c4.exclusive = 1;
+    c4.memSizeBuffer = kSmallBlock;
+    Data4* d = D4OPEN(c4, path.string());
+    ASSERT_NE(d, nullptr) << E4TEXT(c4);
+    D4OPT_START(c4);
+    D4OPTIMIZE(d, 1);
+    D4TAG_SELECT(d, D4TAG(d, "NAME_T"));
+    std::vector<std::string> order;  // NAME order, as the tag keeps it
+    for (int i = 1; i <= n; ++i) {
+        order.push_back(nameOf(i));
+    }
+    auto placeOf = [&](const std::string& name) {
+        return size_t(std::find(order.begin(), order.end(), name) - order.begin());
+    };
+    std::vector<std::string> names = order;  // by record number, from 1
+    std::sort(order.begin(), order.end());
+    for (long r : {7L, 8L, 60L, 61L, 149L, 7L, 100L}) {
+        SCOPED_TRACE("record " + std::to_string(r));
+        ASSERT_EQ(D4GO(d, r), 0);
+        const size_t at = placeOf(fieldText(d, "NAME"));
+        ASSERT_EQ(fieldText(d, "NAME"), names[size_t(r - 1)]);
+        if (at + 1 < order.size()) {
+            ASSERT_EQ(D4SKIP(d, 1), 0);
+            EXPECT_EQ(fieldText(d, "NAME"), order[at + 1]);
+            ASSERT_EQ(D4SKIP(d, -1), 0);
+            EXPECT_EQ(fieldText(d, "NAME"), order[at]);
+        }
+        // A change of the key on the record served from the block: the move after it writes
+        // the record and its entry, and goes on from the new key.
+        ASSERT_EQ(D4GO(d, r), 0);
+        const std::string renamed = names[size_t(r - 1)] + "x";
+        names[size_t(r - 1)] = renamed;
+        F4ASSIGN(D4FIELD(d, "NAME"), renamed.c_str());
+        order[at] = renamed;
+        std::sort(order.begin(), order.end());
+        const size_t now = placeOf(renamed);
+        if (now + 1 < order.size()) {
+            ASSERT_EQ(D4SKIP(d, 1), 0);
+            EXPECT_EQ(fieldText(d, "NAME"), order[now + 1]);
+        }
+    }
+    // The whole tag in order, both ways.
+    size_t i = 0;
+    for (int rc = D4TOP(d); rc == 0; rc = D4SKIP(d, 1), ++i) {
+        ASSERT_LT(i, order.size());
+        EXPECT_EQ(fieldText(d, "NAME"), order[i]);
+    }
+    EXPECT_EQ(i, order.size());
+    for (int rc = D4BOTTOM(d); rc == 0; rc = D4SKIP(d, -1)) {
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(fieldText(d, "NAME"), order[--i]);
+    }
+    EXPECT_EQ(i, 0u);
+    ASSERT_EQ(D4CLOSE(d), 0);
 }
