@@ -211,15 +211,32 @@ int Data4::readRecord(long recno, char* buf) {
     if (recno > count_ && recno > recordCount()) {
         return r4eof;
     }
-    const unsigned width = hdr_.recordLength;
     if (bufferedReads()) {
         const char* at = nullptr;
         int rc = readAhead(recno, at);
         if (rc == 0) {
-            std::memcpy(buf, at, width);
+            std::memcpy(buf, at, hdr_.recordLength);
         }
         return rc;
     }
+    const long held = count_;
+    int rc = readFromFile(recno, buf);
+    // Inside the count this handle held, the slot is read without a look at the header; when
+    // the look after the read finds another count, another user's pack may have taken the
+    // slot away before it was read (it held the pack's end marker, zeros past a cut, or an
+    // append half written) and appends filled it again before the look. The count now seen
+    // covers the appended bytes (they are written before it), so a second read gets them. A
+    // flag byte that is neither live nor deleted is read again for the same reason (a pack
+    // and appends back to the same count); a foreign file's odd flag reads the same again.
+    if (rc == 0 && !exclusive_ && (count_ != held || (buf[0] != ' ' && buf[0] != '*'))) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        rc = readFromFile(recno, buf);
+    }
+    return rc;
+}
+
+int Data4::readFromFile(long recno, char* buf) {
+    const unsigned width = hdr_.recordLength;
     // Through the view, with two checks a pread makes by itself: bytes past the end of the
     // file read as zeros there (to the end of its last page) where a pread reads nothing, and
     // a record always starts with its deleted flag; and a record that another user's pack

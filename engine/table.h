@@ -167,6 +167,10 @@ class Data4 {
             own();
         }
     }
+    /// readRecord() past the read-ahead block: one read of record `recno` from the file (the
+    /// view or pread), checked against the header's count when others may write. 0, r4eof
+    /// when past the count, or e4read.
+    int readFromFile(long recno, char* buf);
     /// Reads record `recno` through the read-ahead block (bufferedReads() must be true):
     /// `at` is the record's bytes there. 0 or e4read.
     int readAhead(long recno, const char*& at);
