@@ -37,6 +37,25 @@ bool preadAll(int fd, void* buf, size_t n, off_t pos) {
                        [fd](char* p, size_t k, off_t at) { return pread(fd, p, k, at); });
 }
 
+long long preadUpTo(int fd, void* buf, size_t n, uint64_t pos) {
+    char* p = static_cast<char*>(buf);
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd, p + got, n - got, off_t(pos + got));
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r < 0) {
+            return -1;
+        }
+        if (r == 0) {
+            break;
+        }
+        got += size_t(r);
+    }
+    return (long long)got;
+}
+
 bool pwriteAll(int fd, const void* buf, size_t n, off_t pos) {
     return transferAll(static_cast<const char*>(buf), n, pos,
                        [fd](const char* p, size_t k, off_t at) { return pwrite(fd, p, k, at); });

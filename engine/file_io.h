@@ -3,12 +3,16 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace db {
 
 /// Reads exactly n bytes at pos. False on an error or when the file ends first.
 bool preadAll(int fd, void* buf, size_t n, off_t pos);
+/// Reads up to n bytes at pos, as many as the file holds there (fewer only where it ends).
+/// Returns the count, or -1 on a read error.
+long long preadUpTo(int fd, void* buf, size_t n, uint64_t pos);
 /// Writes exactly n bytes at pos. False on an error.
 bool pwriteAll(int fd, const void* buf, size_t n, off_t pos);
 /// Opens `path` with `flags` (O_CLOEXEC added; `mode` for O_CREAT) only when it is a regular

@@ -121,28 +121,6 @@ uint32_t MemoFile::nextFree() const {
     return next > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(next);
 }
 
-namespace {
-// Reads up to n bytes at pos, as many as the file holds there (short only at its end).
-// Returns the count, or -1 on a read error.
-long long preadUpTo(int fd, char* p, size_t n, uint64_t pos) {
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, p + got, n - got, off_t(pos + got));
-        if (r < 0 && errno == EINTR) {
-            continue;
-        }
-        if (r < 0) {
-            return -1;
-        }
-        if (r == 0) {
-            break;
-        }
-        got += size_t(r);
-    }
-    return (long long)got;
-}
-}  // namespace
-
 int MemoFile::read(uint32_t block, std::string& out, std::string& err) const {
     out.clear();
     uint64_t pos = uint64_t(block) * blockSize_;

@@ -196,22 +196,28 @@ Data4* D4OPEN(Code4& c4, const std::string& path) {
     }
     // Most headers fit in the first read; a longer one (many fields) is read on to the
     // length its bytes 8-9 give.
+    // The bytes that are there when they are read: another user's close may have cut the
+    // zeros its appends grew the file by since the size was taken. A header cut short is
+    // judged by parseHeader, as in a file that was always that short.
     size_t want = size_t(std::min<uint64_t>(size, kFirstHeaderRead));
     std::vector<uint8_t> head(want);
-    if (want > 0 && !preadAll(d->fd_, head.data(), want, 0)) {
+    long long got = want > 0 ? preadUpTo(d->fd_, head.data(), want, 0) : 0;
+    if (got < 0) {
         setError(c4, e4read, "cannot read " + d->path_);
         return nullptr;
     }
+    want = size_t(got);
     if (want > dbfpos::kHeaderLength + 1) {
         const size_t length = getLe16(head.data() + dbfpos::kHeaderLength);
         const size_t whole = size_t(std::min<uint64_t>({size, kMaxHeaderBytes, length}));
         if (whole > want) {
             head.resize(whole);
-            if (!preadAll(d->fd_, head.data() + want, whole - want, off_t(want))) {
+            got = preadUpTo(d->fd_, head.data() + want, whole - want, want);
+            if (got < 0) {
                 setError(c4, e4read, "cannot read " + d->path_);
                 return nullptr;
             }
-            want = whole;
+            want += size_t(got);
         }
     }
     std::string err;

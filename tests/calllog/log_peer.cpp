@@ -3,7 +3,7 @@
 //                                          closes it when its input ends
 //   log_peer append PATH N LABEL          logs N manual calls to LABEL-1 .. LABEL-N, each
 //                                          with the note "note of LABEL-i"; "done" or
-//                                          "fail <code>"
+//                                          "fail <code> <error text>"
 #include <iostream>
 #include <string>
 
@@ -41,8 +41,9 @@ int append(const std::string& path, int n, const std::string& label) {
         e.note = "note of " + e.number;
         e.connectTime = "0:01";
         tv::StampCallEnd(e);
-        if (int rc = tv::LogCallAt(path, e); rc != 0) {
-            say("fail " + std::to_string(rc));
+        std::string why;
+        if (int rc = tv::LogCallAt(path, e, &why); rc != 0) {
+            say("fail " + std::to_string(rc) + " " + why);
             return 1;
         }
     }

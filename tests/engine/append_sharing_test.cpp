@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/dbengine.h"
@@ -168,6 +170,47 @@ INSTANTIATE_TEST_SUITE_P(Files, AppendersAtOnce,
                          [](const ::testing::TestParamInfo<SharingCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// Each close of an appender cuts the zeros its appends grew the file by, so the file shrinks
+// under a handle being opened: the open reads a header of what is there, never fails. A small
+// table (its whole file shorter than the first header read) while both processes open,
+// append and close, as two stations logging calls do.
+TEST(AppendSharing, OpensWhileAnotherProcessAppendsAndClosesReadTheHeaderThatIsThere) {
+    const std::string path = makeStandardTable("visited.dbf", 0).string();
+    const long theirs = 60;
+    PeerProcess peer;
+    std::atomic<bool> done{false};
+    std::string answer;
+    peer.send("visits " + path + " " + std::to_string(theirs));
+    std::thread waiter([&] {
+        answer = peer.read();
+        done = true;
+    });
+    db::Code4 c4;
+    long ours = 0;
+    while (!done) {
+        db::E4SET(c4, 0);
+        db::Data4* d = db::D4OPEN(c4, path);
+        if (!d) {
+            ADD_FAILURE() << "open " << c4.errorCode << " " << db::E4TEXT(c4);
+            break;
+        }
+        db::D4APPEND_START(d, 0);
+        db::D4BLANK(d);
+        db::F4ASSIGN(db::D4FIELD(d, "NAME"), "ours");
+        const int rc = db::D4APPEND(d);
+        EXPECT_EQ(rc, 0) << db::E4TEXT(c4);
+        ours += rc == 0;
+        ASSERT_EQ(db::D4CLOSE(d), 0) << db::E4TEXT(c4);
+    }
+    waiter.join();
+    EXPECT_EQ(answer, "done");
+    db::Data4* d = db::D4OPEN(c4, path);
+    ASSERT_NE(d, nullptr) << db::E4TEXT(c4);
+    EXPECT_EQ(db::D4RECCOUNT(d), theirs + ours);
+    ASSERT_EQ(db::D4CLOSE(d), 0);
+    EXPECT_EQ(fs::file_size(path), exactSize(path)) << "the last close cut the zeros";
+}
 
 TEST(AppendSharing, ZerosAKilledAppenderLeftAreReadByNoOneAndTheNextAppenderCutsThem) {
     const std::string path = makeStandardTable("killed.dbf", 0).string();

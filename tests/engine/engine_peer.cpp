@@ -11,6 +11,9 @@
 //   churn N SEED                    -> "done <recno>" after N random appends, changes,
 //                                      deletes and packs under the whole-file lock, each
 //                                      written at once (the last record number after them)
+//   visits PATH N                   -> "done" after N times: open PATH, append one
+//                                      record, close (as a station logging a call does);
+//                                      "failed <step> <code> <text>" at the first failure
 //   close                           -> "rc <code>"      quit              -> exits
 // Texts run to the end of the line. Output is flushed after every answer.
 #include <unistd.h>
@@ -87,6 +90,30 @@ std::string churn(db::Data4* d, long n, unsigned seed) {
         }
     }
     return "done " + std::to_string(db::D4RECCOUNT(d));
+}
+
+/// Opens, appends to and closes the table at `path` n times, each with a fresh handle.
+std::string visits(db::Code4& c4, const std::string& path, long n) {
+    for (long i = 0; i < n; ++i) {
+        db::E4SET(c4, 0);
+        db::Data4* d = db::D4OPEN(c4, path);
+        if (!d) {
+            return "failed open " + std::to_string(c4.errorCode) + " " + db::E4TEXT(c4);
+        }
+        db::D4APPEND_START(d, 0);
+        db::D4BLANK(d);
+        db::F4ASSIGN(db::D4FIELD(d, "NAME"), ("visit" + std::to_string(i)).c_str());
+        int rc = db::D4APPEND(d);
+        if (rc != 0) {
+            std::string why = "failed append " + std::to_string(rc) + " " + db::E4TEXT(c4);
+            (void)db::D4CLOSE(d);
+            return why;
+        }
+        if ((rc = db::D4CLOSE(d)) != 0) {
+            return "failed close " + std::to_string(rc) + " " + db::E4TEXT(c4);
+        }
+    }
+    return "done";
 }
 
 }  // namespace
@@ -194,6 +221,11 @@ int main() {
             say("rc " + std::to_string(db::D4PACK(d)));
         } else if (cmd == "memocompress") {
             say("rc " + std::to_string(db::D4MEMO_COMPRESS(d)));
+        } else if (cmd == "visits") {
+            std::string path;
+            long n = 0;
+            in >> path >> n;
+            say(visits(c4, path, n));
         } else if (cmd == "close") {
             say("rc " + std::to_string(db::D4CLOSE(d)));
             d = nullptr;
