@@ -33,6 +33,23 @@ bool sharedMappingCoherent(int fd) {
     }
 }
 
+StartMapping mapFileStart(int fd, size_t len, bool wantWritable) {
+    StartMapping start;
+    if (!sharedMappingCoherent(fd)) {
+        return start;
+    }
+    void* m = MAP_FAILED;
+    if (wantWritable) {
+        m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        start.writable = m != MAP_FAILED;
+    }
+    if (m == MAP_FAILED) {
+        m = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd, 0);
+    }
+    start.bytes = m == MAP_FAILED ? nullptr : static_cast<unsigned char*>(m);
+    return start;
+}
+
 MappedFile::~MappedFile() {
     drop();
 }

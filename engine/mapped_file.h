@@ -29,6 +29,19 @@ namespace db {
 /// pread and pwrite. Network, FUSE and stacked file systems answer false.
 bool sharedMappingCoherent(int fd);
 
+/// A MAP_SHARED mapping of the first bytes of a file (a header), and whether stores may go
+/// through it.
+struct StartMapping {
+    unsigned char* bytes = nullptr;  // null: not mapped
+    bool writable = false;
+};
+
+/// Maps the first `len` bytes of `fd` shared: for reading and writing when `wantWritable`
+/// and the file's open mode allows it, else for reading only. Not mapped (bytes null) when
+/// the file system is not coherent for mappings (sharedMappingCoherent) or the mapping is
+/// refused. The caller unmaps it with munmap(bytes, len).
+StartMapping mapFileStart(int fd, size_t len, bool wantWritable);
+
 class MappedFile {
   public:
     /// A view of `fd` (not owned; it must stay open while the view is used). Nothing is

@@ -362,17 +362,9 @@ int MdxFile::loadHeader(const std::vector<expr::FieldRef>& fields, std::string& 
 const unsigned char* MdxFile::stateMap() {
     if (!stateMapTried_) {
         stateMapTried_ = true;
-        if (sharedMappingCoherent(fd_)) {
-            void* m = MAP_FAILED;
-            if (!readOnly_) {
-                m = ::mmap(nullptr, kHdrStateLen, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-                stateMapWritable_ = m != MAP_FAILED;
-            }
-            if (m == MAP_FAILED) {
-                m = ::mmap(nullptr, kHdrStateLen, PROT_READ, MAP_SHARED, fd_, 0);
-            }
-            stateMap_ = m == MAP_FAILED ? nullptr : static_cast<unsigned char*>(m);
-        }
+        const StartMapping m = mapFileStart(fd_, kHdrStateLen, !readOnly_);
+        stateMap_ = m.bytes;
+        stateMapWritable_ = m.writable;
     }
     return stateMap_;
 }

@@ -71,18 +71,12 @@ void Data4::mapHead() {
     }
     headMapTried_ = true;
     struct stat st {};
-    if (!sharedMappingCoherent(fd_) || ::fstat(fd_, &st) != 0 || st.st_size < off_t(kHeadMapLen)) {
+    if (::fstat(fd_, &st) != 0 || st.st_size < off_t(kHeadMapLen)) {
         return;
     }
-    void* m = MAP_FAILED;
-    if (!readOnly_) {
-        m = ::mmap(nullptr, kHeadMapLen, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-        headMapWritable_ = m != MAP_FAILED;
-    }
-    if (m == MAP_FAILED) {
-        m = ::mmap(nullptr, kHeadMapLen, PROT_READ, MAP_SHARED, fd_, 0);
-    }
-    headMap_ = m == MAP_FAILED ? nullptr : static_cast<unsigned char*>(m);
+    const StartMapping m = mapFileStart(fd_, kHeadMapLen, !readOnly_);
+    headMap_ = m.bytes;
+    headMapWritable_ = m.writable;
 }
 
 void Data4::unmapHead() {
