@@ -1,5 +1,6 @@
 // Read buffering switches. Buffered reads are used only while nobody else can write the
 // table (exclusive open or whole-file lock), so they never hide another user's change.
+#include "engine/block_prefetch.h"
 #include "engine/code4_impl.h"
 #include "engine/dbengine.h"
 #include "engine/table.h"
@@ -16,6 +17,7 @@ int D4OPTIMIZE(Data4* d, int on) {
     d->readAheadCount_ = 0;
     if (!d->optimize_) {
         d->ownBeforeBlockChange();
+        d->prefetch_.reset();
         std::vector<char>().swap(d->readAhead_);
     }
     return 0;

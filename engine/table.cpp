@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "engine/append_window.h"
+#include "engine/block_prefetch.h"
 #include "engine/byte_order.h"
 #include "engine/code4_impl.h"
 #include "engine/cut_guard.h"
@@ -21,6 +23,7 @@ namespace db {
 Data4::Data4(Code4& c4) : c4_(&c4) {}
 
 Data4::~Data4() {
+    prefetch_.reset();  // its thread reads through fd_
     appendWindow_.reset();
     index.reset();
     memo_.reset();
@@ -173,6 +176,16 @@ int Data4::readAhead(long recno, const char*& at) {
         // memSizeBuffer (a jump reads no more than before).
         const bool onward = readAheadCount_ > 0 && recno == readAheadFirst_ + readAheadCount_;
         const bool backward = readAheadCount_ > 0 && recno + 1 == readAheadFirst_;
+        if (onward && prefetch_) {
+            if (const long n = prefetch_->take(recno, readAhead_); n > 0) {
+                readAheadFirst_ = recno;
+                readAheadCount_ = n;
+                at = readAhead_.data();
+                return 0;
+            }
+        } else if (!onward) {
+            prefetch_.reset();  // a jump, a step back, or the first read after a write
+        }
         const size_t most = std::max<size_t>(kReadAheadMost, c4_->memSizeBuffer);
         readAheadSize_ =
             onward || backward ? std::min(2 * readAheadSize_, most) : size_t(c4_->memSizeBuffer);
@@ -188,6 +201,16 @@ int Data4::readAhead(long recno, const char*& at) {
         }
         readAheadFirst_ = first;
         readAheadCount_ = n;
+        // A walk that has run on to blocks of the most size goes on reading: the blocks after
+        // this one are read on a thread while the walk works through it.
+        if (onward && readAheadSize_ == most && !prefetch_ && first + n <= count_) {
+            try {
+                prefetch_ = std::make_unique<BlockPrefetch>(
+                    fd_, recordPosition(1), width, first + n, count_, perBuffer, kFieldCopyPad);
+            } catch (const std::system_error&) {
+                // No thread to be had (a process limit): the walk reads on by itself.
+            }
+        }
     }
     at = readAhead_.data() + size_t(recno - readAheadFirst_) * width;
     return 0;

@@ -17,6 +17,7 @@
 namespace db {
 
 class AppendWindow;
+class BlockPrefetch;
 class MemoFile;
 
 class Data4 {
@@ -186,6 +187,9 @@ class Data4 {
     //    writer (D4UPDATE_HEADER with the count, D4UNLOCK) releases that lock.
     //  - readAhead_ holds records readAheadFirst_ .. + readAheadCount_ - 1 read while
     //    bufferedReads() was true; any write, lock change or count change sets the count to 0.
+    //  - prefetch_ is taken from only by a read of the record right after a block still held
+    //    (readAheadCount_ > 0): a read after the count was set to 0 is no such read, and it
+    //    stops the prefetch, so a block read before a write is never served after it.
     //  - current_ is record_.data(), or the slot of recno_ in readAhead_ while the record is
     //    unchanged (not changed_, not appending_, not eof_); record() makes it record_.data().
     Code4* c4_;
@@ -237,6 +241,9 @@ class Data4 {
     long readAheadCount_ = 0;
     size_t readAheadSize_ = 0;  // bytes the last block was read for
     static constexpr size_t kReadAheadMost = size_t(256) << 10;
+    // The blocks after readAhead_'s, read on a thread once a walk runs on through blocks of
+    // the most size (null otherwise).
+    std::unique_ptr<BlockPrefetch> prefetch_;
 };
 
 inline const FieldDesc& Field4::desc() const {

@@ -1,0 +1,69 @@
+#pragma once
+// Blocks of records read ahead of a long forward walk on a thread of its own: while the walk
+// works through one block, the next ones are copied out of the page cache. The copy is most
+// of what a walk over a large file costs, so the walk then takes about as long as reading
+// the file's bytes, whatever it does with each record.
+//
+// Only for a table nobody else can write (the same condition as the read-ahead block): a
+// block read early then holds what a read at the moment of the ask would. The table's own
+// writes, lock changes and count changes drop the prefetch before anything reads a block
+// they could have made stale (Data4::dropReadAhead()).
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace db {
+
+class BlockPrefetch {
+  public:
+    /// Blocks the thread keeps ready ahead of the walk.
+    static constexpr unsigned kDepth = 2;
+
+    /// Starts the thread: it reads records `first` .. `last` of `fd` (records of `width`
+    /// bytes, record 1 at byte `base`) in blocks of `perBlock` records, each block followed
+    /// by `pad` more readable bytes (their contents unspecified), at most kDepth blocks ahead
+    /// of take(). Every block's memory is allocated here, so the thread never allocates.
+    BlockPrefetch(int fd, int64_t base, unsigned width, long first, long last, long perBlock,
+                  size_t pad);
+    /// Stops the thread (a read under way finishes first) and frees the blocks.
+    ~BlockPrefetch();
+    BlockPrefetch(const BlockPrefetch&) = delete;
+    BlockPrefetch& operator=(const BlockPrefetch&) = delete;
+
+    /// The next block, when it starts at record `first`: waits until it is read, then swaps
+    /// it into `block` (whose old memory the thread reuses; it is sized to a block first) and
+    /// answers its record count. 0 when the next block does not start at `first`, when all
+    /// blocks were taken, or when its read failed: the caller reads the records itself (and
+    /// meets the error, if any, there).
+    long take(long first, std::vector<char>& block);
+
+  private:
+    struct Slot {
+        std::vector<char> bytes;
+        bool read = false;  // the read filled the block
+    };
+    void run();
+    long blockFirst(long k) const { return first_ + k * perBlock_; }
+    long blockCount(long k) const;
+
+    const int fd_;
+    const int64_t base_;
+    const unsigned width_;
+    const long first_;
+    const long last_;
+    const long perBlock_;
+    const long blocks_;
+    const size_t blockBytes_;  // perBlock_ records and the pad
+    Slot slots_[kDepth];
+    // Blocks 0 .. produced_-1 are read (or failed) and blocks 0 .. taken_-1 were handed out;
+    // the thread fills block k in slot k % kDepth only while k < taken_ + kDepth, and reads
+    // nothing of a slot again until take() released it (release/acquire on these two).
+    std::atomic<uint32_t> produced_{0};
+    std::atomic<uint32_t> taken_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace db
