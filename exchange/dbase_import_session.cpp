@@ -108,8 +108,9 @@ int DbaseImportSession::copy() {
         copied);
     progress.finish();
     int packed = 0;
+    if (rc == 0)
+        rc = db::D4UNLOCK(app.contactFile.data());  // writes the last record copied, if pending
     if (rc == 0) {
-        db::D4UNLOCK(app.contactFile.data());
         packed = PackContacts();
     } else {
         db::E4SET(app.contactFile.code(), 0);

@@ -89,10 +89,10 @@ ImportDialog::ImportDialog(App& app, DelimitedImportSettings& settings, QWidget*
     }
     layout->addWidget(order);
 
-    auto* spec = new QGroupBox(QStringLiteral("Delimited ASCII Import Spec."), this);
-    spec->setProperty("controlId", 129);
-    spec->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
-    auto* form = new QGridLayout(spec);
+    auto* layoutBox = new QGroupBox(QStringLiteral("Delimited ASCII Import Spec."), this);
+    layoutBox->setProperty("controlId", 129);
+    layoutBox->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
+    auto* form = new QGridLayout(layoutBox);
     const AppSettings& cfg = app_.settings;
     const QStringList prefixes = {QStringLiteral("No Prefix"), cfg.DialPrefix1, cfg.DialPrefix2,
                                   cfg.DialPrefix3};
@@ -106,43 +106,44 @@ ImportDialog::ImportDialog(App& app, DelimitedImportSettings& settings, QWidget*
                    {kHomePrefix, "Residence prefix", true},
                    {kHomeSuffix, "Residence suffix", false}};
     for (int k = 0; k < 4; ++k) {
-        auto* c = new QComboBox(spec);
+        auto* c = new QComboBox(layoutBox);
         c->addItems(combos[k].prefix ? prefixes : suffixes);
         c->setCurrentIndex(0);
         c->setProperty("controlId", combos[k].id);
         c->setAccessibleName(QString::fromLatin1(combos[k].name));
         choices_[k] = c;
     }
-    form->addWidget(new QLabel(QStringLiteral("Business Ph."), spec), 0, 0, 1, 2);
-    form->addWidget(new QLabel(QStringLiteral("Prefix"), spec), 1, 0);
-    form->addWidget(new QLabel(QStringLiteral("Suffix"), spec), 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("Business Ph."), layoutBox), 0, 0, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Prefix"), layoutBox), 1, 0);
+    form->addWidget(new QLabel(QStringLiteral("Suffix"), layoutBox), 1, 1);
     form->addWidget(choices_[0], 2, 0);
     form->addWidget(choices_[1], 2, 1);
-    form->addWidget(new QLabel(QStringLiteral("Residence Ph."), spec), 3, 0, 1, 2);
-    form->addWidget(new QLabel(QStringLiteral("Prefix"), spec), 4, 0);
-    form->addWidget(new QLabel(QStringLiteral("Suffix"), spec), 4, 1);
+    form->addWidget(new QLabel(QStringLiteral("Residence Ph."), layoutBox), 3, 0, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Prefix"), layoutBox), 4, 0);
+    form->addWidget(new QLabel(QStringLiteral("Suffix"), layoutBox), 4, 1);
     form->addWidget(choices_[2], 5, 0);
     form->addWidget(choices_[3], 5, 1);
-    quote_ = smallEdit(spec, kQuote, QStringLiteral("Quote character"));
-    end_ = smallEdit(spec, kEnd, QStringLiteral("End of field character"));
-    auto* ql = new QLabel(QStringLiteral("Quote character"), spec);
+    quote_ = smallEdit(layoutBox, kQuote, QStringLiteral("Quote character"));
+    end_ = smallEdit(layoutBox, kEnd, QStringLiteral("End of field character"));
+    auto* ql = new QLabel(QStringLiteral("Quote character"), layoutBox);
     ql->setBuddy(quote_);
-    auto* el = new QLabel(QStringLiteral("End of field character"), spec);
+    auto* el = new QLabel(QStringLiteral("End of field character"), layoutBox);
     el->setBuddy(end_);
     form->addWidget(ql, 6, 0);
     form->addWidget(quote_, 6, 1);
     form->addWidget(el, 7, 0);
     form->addWidget(end_, 7, 1);
     // The case rules always apply: the box that would turn them off stays hidden.
-    ignoreCase_ = new QCheckBox(QStringLiteral("Ignore Case"), spec);
+    ignoreCase_ = new QCheckBox(QStringLiteral("Ignore Case"), layoutBox);
     ignoreCase_->setProperty("controlId", kIgnoreCase);
     ignoreCase_->setAccessibleName(QStringLiteral("Ignore Case"));
     ignoreCase_->hide();
     auto* buttons = new QHBoxLayout;
-    listview::AddDialogButtons(buttons, spec, {{kOk, "&OK"}, {kHelp, "&Help"}, {kCancel, "Cancel"}},
-                               kOk, [this](int id) { IMPORTMSGPROC(id); });
+    listview::AddDialogButtons(buttons, layoutBox,
+                               {{kOk, "&OK"}, {kHelp, "&Help"}, {kCancel, "Cancel"}}, kOk,
+                               [this](int id) { IMPORTMSGPROC(id); });
     form->addLayout(buttons, 8, 0, 1, 2);
-    layout->addWidget(spec);
+    layout->addWidget(layoutBox);
 
     quote_->setText(QStringLiteral("\""));
     end_->setText(QStringLiteral(","));
