@@ -7,11 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "engine/byte_order.h"
 #include "engine/dbengine.h"
 #include "tests/engine/test_util.h"
 #include "tests/support/test_env.h"
@@ -28,31 +26,7 @@ constexpr long kRecords = 40000;
 constexpr long kAt = 20000;    // where the walk stops to do something
 constexpr long kAhead = 2500;  // a record in a block read ahead of kAt
 
-struct Record {
-    std::string name;
-    bool deleted = false;
-    bool operator==(const Record&) const = default;
-};
-
-/// NAME (blanks cut) and the deleted flag of every record, from the file's bytes.
-std::vector<Record> fileRecords(const fs::path& path) {
-    const std::string bytes = readFile(path);
-    const long count = long(getLe32(bytes.data() + 4));
-    const size_t headerLength = getLe16(bytes.data() + 8);
-    const size_t width = getLe16(bytes.data() + 10);
-    std::vector<Record> records;
-    for (long i = 0; i < count; ++i) {
-        const char* rec = bytes.data() + headerLength + size_t(i) * width;
-        records.push_back({trimmed(std::string(rec + 1, 20).c_str()), rec[0] == '*'});
-    }
-    return records;
-}
-
-void PrintTo(const Record& r, std::ostream* os) {
-    *os << '"' << r.name << '"' << (r.deleted ? " deleted" : "");
-}
-
-Record here(Data4* d) {
+FileRecord here(Data4* d) {
     return {fieldText(d, "NAME"), D4DELETED(d) != 0};
 }
 
@@ -60,10 +34,10 @@ Record here(Data4* d) {
 /// walk goes on from the current record).
 struct Interruption {
     const char* what;
-    std::function<void(Data4*, std::vector<Record>&)> act;
+    std::function<void(Data4*, std::vector<FileRecord>&)> act;
 };
 
-void writeAheadSequentially(Data4* d, std::vector<Record>& model) {
+void writeAheadSequentially(Data4* d, std::vector<FileRecord>& model) {
     const long recno = kAt + kAhead;
     ASSERT_EQ(D4GO(d, kAt), 0);  // the walk's own record: nothing moves
     std::string bytes(D4RECORD(d), D4RECORD_WIDTH(d));
@@ -75,29 +49,49 @@ void writeAheadSequentially(Data4* d, std::vector<Record>& model) {
     model[size_t(recno - 1)].name = "written ahead";
 }
 
+/// Opens `path` exclusively with read-ahead on and walks from the top to record kAt.
+Data4* openAndWalkToMiddle(Code4& c4, const fs::path& path,
+                           const std::vector<FileRecord>* model = nullptr) {
+    c4.exclusive = 1;
+    Data4* d = D4OPEN(c4, path.string());
+    if (!d) {
+        ADD_FAILURE() << E4TEXT(c4);
+        return nullptr;
+    }
+    D4OPT_START(c4);
+    D4OPTIMIZE(d, 1);
+    for (int rc = D4TOP(d); rc == 0 && D4RECNO(d) < kAt; rc = D4SKIP(d, 1)) {
+        if (model) {
+            EXPECT_EQ(here(d), (*model)[size_t(D4RECNO(d) - 1)]) << "record " << D4RECNO(d);
+        }
+    }
+    EXPECT_EQ(D4RECNO(d), kAt);
+    return d;
+}
+
 }  // namespace
 
 TEST(BlockPrefetch, WhatAHandleDoesInTheMiddleOfALongWalkIsWhatTheRestOfTheWalkReads) {
     const fs::path source = makeStandardTable("prefetch_source.dbf", int(kRecords));
     const std::vector<Interruption> cases = {
-        {"nothing", [](Data4*, std::vector<Record>&) {}},
+        {"nothing", [](Data4*, std::vector<FileRecord>&) {}},
         {"a record ahead written with a sequential write", writeAheadSequentially},
         {"a record ahead changed, then back",
-         [](Data4* d, std::vector<Record>& model) {
+         [](Data4* d, std::vector<FileRecord>& model) {
              ASSERT_EQ(D4GO(d, kAt + kAhead), 0);
              F4ASSIGN(D4FIELD(d, "NAME"), "changed ahead");
              ASSERT_EQ(D4GO(d, kAt), 0);
              model[size_t(kAt + kAhead - 1)].name = "changed ahead";
          }},
         {"the next record deleted, then back",
-         [](Data4* d, std::vector<Record>& model) {
+         [](Data4* d, std::vector<FileRecord>& model) {
              ASSERT_EQ(D4GO(d, kAt + 1), 0);
              D4DELETE(d);
              ASSERT_EQ(D4GO(d, kAt), 0);
              model[size_t(kAt)].deleted = true;
          }},
         {"a record appended, then back",
-         [](Data4* d, std::vector<Record>& model) {
+         [](Data4* d, std::vector<FileRecord>& model) {
              ASSERT_EQ(D4APPEND_START(d, 0), 0);
              F4ASSIGN(D4FIELD(d, "NAME"), "appended");
              ASSERT_EQ(D4APPEND(d), 0);
@@ -105,7 +99,7 @@ TEST(BlockPrefetch, WhatAHandleDoesInTheMiddleOfALongWalkIsWhatTheRestOfTheWalkR
              model.push_back({"appended", false});
          }},
         {"read-ahead switched off and on",
-         [](Data4* d, std::vector<Record>&) {
+         [](Data4* d, std::vector<FileRecord>&) {
              ASSERT_EQ(D4OPTIMIZE(d, 0), 0);
              ASSERT_EQ(D4OPTIMIZE(d, 1), 0);
          }},
@@ -117,23 +111,17 @@ TEST(BlockPrefetch, WhatAHandleDoesInTheMiddleOfALongWalkIsWhatTheRestOfTheWalkR
         fs::copy_file(fs::path(source).replace_extension(".dbt"),
                       fs::path(path).replace_extension(".dbt"),
                       fs::copy_options::overwrite_existing);
-        std::vector<Record> model = fileRecords(path);
+        std::vector<FileRecord> model = fileRecords(path);
         Code4 c4;
-        c4.exclusive = 1;
-        Data4* d = D4OPEN(c4, path.string());
-        ASSERT_NE(d, nullptr) << E4TEXT(c4);
-        D4OPT_START(c4);
-        D4OPTIMIZE(d, 1);
-        long recno = 0;
-        for (int rc = D4TOP(d); rc == 0 && D4RECNO(d) < kAt; rc = D4SKIP(d, 1)) {
-            ASSERT_EQ(here(d), model[size_t(D4RECNO(d) - 1)]) << "record " << D4RECNO(d);
-        }
+        Data4* d = openAndWalkToMiddle(c4, path, &model);
+        ASSERT_NE(d, nullptr);
         ASSERT_EQ(D4RECNO(d), kAt);
         c.act(d, model);
         ASSERT_EQ(D4RECNO(d), kAt);
         // On to the end, then back to the top: every record as the file now holds it.
         int rc = 0;
-        for (recno = kAt; (rc = D4SKIP(d, 1)) == 0; ++recno) {
+        long recno = kAt;
+        for (; (rc = D4SKIP(d, 1)) == 0; ++recno) {
             ASSERT_EQ(D4RECNO(d), recno + 1);
             ASSERT_EQ(here(d), model[size_t(recno)]) << "record " << recno + 1;
         }
@@ -151,14 +139,8 @@ TEST(BlockPrefetch, AHandleClosedOrSwitchedOffWhileBlocksAreReadAheadStopsReadin
     const fs::path path = makeStandardTable("prefetch_close.dbf", int(kRecords));
     for (const bool switchOff : {false, true}) {
         Code4 c4;
-        c4.exclusive = 1;
-        Data4* d = D4OPEN(c4, path.string());
-        ASSERT_NE(d, nullptr) << E4TEXT(c4);
-        D4OPT_START(c4);
-        D4OPTIMIZE(d, 1);
-        for (int rc = D4TOP(d); rc == 0 && D4RECNO(d) < kAt; rc = D4SKIP(d, 1)) {
-        }
-        ASSERT_EQ(D4RECNO(d), kAt);
+        Data4* d = openAndWalkToMiddle(c4, path);
+        ASSERT_NE(d, nullptr);
         if (switchOff) {
             ASSERT_EQ(D4OPTIMIZE(d, 0), 0);
             ASSERT_EQ(D4SKIP(d, 1), 0);

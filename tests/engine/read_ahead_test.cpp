@@ -9,12 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "engine/byte_order.h"
 #include "engine/dbengine.h"
 #include "tests/engine/test_util.h"
 #include "tests/support/test_env.h"
@@ -28,34 +26,6 @@ namespace {
 // Blocks of a few records, so that short walks cross many block ends (a block grows while a
 // walk runs on, and starts small again after a jump).
 constexpr unsigned kSmallBlock = 5 * 58;  // five records of the standard table
-
-/// One record as the file holds it: NAME without trailing blanks, and the deleted flag.
-struct FileRecord {
-    std::string name;
-    bool deleted = false;
-    bool operator==(const FileRecord&) const = default;
-};
-
-void PrintTo(const FileRecord& r, std::ostream* os) {
-    *os << '"' << r.name << '"' << (r.deleted ? " deleted" : "");
-}
-
-/// Every record of a standard table, read from the file's bytes (header count, header and
-/// record lengths; NAME is the first field, 20 bytes after the deleted flag).
-std::vector<FileRecord> fileRecords(const fs::path& path) {
-    const std::string bytes = readFile(path);
-    const long count = long(getLe32(bytes.data() + 4));
-    const size_t headerLength = getLe16(bytes.data() + 8);
-    const size_t width = getLe16(bytes.data() + 10);
-    std::vector<FileRecord> records;
-    for (long i = 0; i < count; ++i) {
-        const char* rec = bytes.data() + headerLength + size_t(i) * width;
-        std::string name(rec + 1, 20);
-        name.erase(name.find_last_not_of(' ') + 1);
-        records.push_back({name, rec[0] == '*'});
-    }
-    return records;
-}
 
 /// The standard table of `n` records opened exclusively with read-ahead in small blocks.
 struct BufferedTable {

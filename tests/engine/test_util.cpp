@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/byte_order.h"
 #include "tests/support/test_env.h"
 
 namespace enginetest {
@@ -97,6 +98,23 @@ std::filesystem::path makeStandardTable(const std::string& name, int n) {
     }
     db::D4CLOSE(d);
     return path;
+}
+
+void PrintTo(const FileRecord& r, std::ostream* os) {
+    *os << '"' << r.name << '"' << (r.deleted ? " deleted" : "");
+}
+
+std::vector<FileRecord> fileRecords(const std::filesystem::path& path) {
+    const std::string bytes = readFile(path);
+    const long count = long(db::getLe32(bytes.data() + 4));
+    const size_t headerLength = db::getLe16(bytes.data() + 8);
+    const size_t width = db::getLe16(bytes.data() + 10);
+    std::vector<FileRecord> records;
+    for (long i = 0; i < count; ++i) {
+        const char* rec = bytes.data() + headerLength + size_t(i) * width;
+        records.push_back({trimmed(std::string(rec + 1, 20).c_str()), rec[0] == '*'});
+    }
+    return records;
 }
 
 }  // namespace enginetest

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for the engine tests: files, running programs, a standard test table.
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,18 @@ const db::Field4Info* standardFields();
 /// Creates a table with the standard fields and `n` records ("name1".."nameN", SEQ i, memo
 /// "note i" on every odd record); closes it. Returns its path.
 std::filesystem::path makeStandardTable(const std::string& name, int n);
+
+/// One record of a standard table as the file holds it: NAME without trailing blanks, and
+/// the deleted flag.
+struct FileRecord {
+    std::string name;
+    bool deleted = false;
+    bool operator==(const FileRecord&) const = default;
+};
+void PrintTo(const FileRecord& r, std::ostream* os);
+
+/// Every record of a standard table, read from the file's bytes without the engine (header
+/// count, header and record lengths; NAME is the first field, after the deleted flag).
+std::vector<FileRecord> fileRecords(const std::filesystem::path& path);
 
 }  // namespace enginetest
