@@ -119,15 +119,7 @@ int DbaseImportSession::copy() {
     const bool reopened = ReopenAfterImport();
     RefillList();
     app.ui().setCursor(ui::Cursor::Arrow);
-    if (rc != 0) {
-        ReportFailure(QString::fromLatin1(text::kImportFailed), rc);
-        return rc;
-    }
-    if (packed != 0) {
-        ReportFailure(QString::fromLatin1(text::kPackFailed), packed);
-        return packed;
-    }
-    return reopened ? 0 : db::r4noOpen;
+    return ReportImportEnd(rc, packed, reopened);
 }
 
 void DbaseImportSession::cancel() {

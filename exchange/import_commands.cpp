@@ -50,6 +50,18 @@ void ReportFailure(const QString& what, int code) {
                        engineText ? QString::fromLocal8Bit(engineText) : QString());
 }
 
+int ReportImportEnd(int copied, int packed, bool reopened) {
+    if (copied != 0) {
+        ReportFailure(QString::fromLatin1(text::kImportFailed), copied);
+        return copied;
+    }
+    if (packed != 0) {
+        ReportFailure(QString::fromLatin1(text::kPackFailed), packed);
+        return packed;
+    }
+    return reopened ? 0 : db::r4noOpen;
+}
+
 bool ReopenAfterImport() {
     if (ReopenShared())
         return true;
@@ -98,16 +110,8 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
         unableToOpen();
         return rc;
     }
-    if (rc != 0) {
-        ReportFailure(QString::fromLatin1(text::kImportFailed), rc);
-        return rc;
-    }
-    if (packed != 0) {
-        ReportFailure(QString::fromLatin1(text::kPackFailed), packed);
-        return packed;
-    }
-    if (!reopened)
-        return db::r4noOpen;
+    if (const int end = ReportImportEnd(rc, packed, reopened); end != 0)
+        return end;
     ReportReplaced(totals.replaced);
     return 0;
 }

@@ -35,6 +35,12 @@ void ReportReplaced(long long replaced);
 /// box (ReportWriteFailure).
 void ReportFailure(const QString& what, int code);
 
+/// Tells the user how an import that held the file exclusively ended: the copy's failure
+/// (`copied`), else the pack's (`packed`), in an error box (ReportFailure); a failed reopen
+/// was told by ReopenAfterImport. Answers that code, r4noOpen when only the reopen failed,
+/// or 0.
+[[nodiscard]] int ReportImportEnd(int copied, int packed, bool reopened);
+
 /// Opens the contact file shared again after an import held it exclusively. False when that
 /// fails (another station took the file meanwhile, or it went): string 50 was shown and the
 /// window shows no file (ReportContactFileLost); the import must not be told as done.
