@@ -106,11 +106,7 @@ int ContactStore::SaveContact(long recno, const ContactRecord& rec, const QByteA
         const QByteArray terminated = *note;  // constData() is NUL-terminated
         rc = db::F4MEMO_ASSIGN(memo, terminated.constData());
     }
-    if (rc == 0)
-        rc = withOneAttempt([&] { return db::D4FLUSH(d); });
-    if (rc != 0)
-        return dropRefusedChange(rc, recno);
-    return withOneAttempt([&] { return db::D4UNLOCK(d); });
+    return writeAndUnlock(rc, recno);
 }
 
 int ContactStore::WriteNote(long recno, const QByteArray& text) {
@@ -130,11 +126,7 @@ int ContactStore::WriteNote(long recno, const QByteArray& text) {
     }
     const QByteArray terminated = text;  // constData() is NUL-terminated
     rc = db::F4MEMO_ASSIGN(memo, terminated.constData());
-    if (rc == 0)
-        rc = withOneAttempt([&] { return db::D4FLUSH(d); });
-    if (rc != 0)
-        return dropRefusedChange(rc, recno);
-    return withOneAttempt([&] { return db::D4UNLOCK(d); });
+    return writeAndUnlock(rc, recno);
 }
 
 unsigned long ContactStore::CountContacts() {

@@ -97,7 +97,12 @@ int TableStore::setMark(long recno, bool deleted) {
         db::D4DELETE(data_);
     else
         db::D4RECALL(data_);
-    rc = withOneAttempt([&] { return db::D4FLUSH(data_); });
+    return writeAndUnlock(0, recno);
+}
+
+int TableStore::writeAndUnlock(int rc, long recno) {
+    if (rc == 0)
+        rc = withOneAttempt([&] { return db::D4FLUSH(data_); });
     if (rc != 0)
         return dropRefusedChange(rc, recno);
     return withOneAttempt([&] { return db::D4UNLOCK(data_); });

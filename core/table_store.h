@@ -93,6 +93,11 @@ class TableStore {
     /// After a refused write: drop the change from the buffer by reading `recno` again
     /// (the record as the file holds it). Returns `rc`.
     int dropRefusedChange(int rc, long recno);
+    /// Ends a change of record `recno`, the one the handle stands on: `rc` is the answer of
+    /// the steps that made it. When that is 0 the record is written and its lock released
+    /// (0, or the unlock's answer); a refused write, or an `rc` that is not 0, drops the
+    /// change instead (dropRefusedChange) and is answered.
+    int writeAndUnlock(int rc, long recno);
 
   private:
     int setMark(long recno, bool deleted);

@@ -1,5 +1,7 @@
 #include "exchange/export_commands.h"
 
+#include <functional>
+
 #include "core/app.h"
 #include "core/contact_file.h"
 #include "core/order_cursor.h"
@@ -62,6 +64,28 @@ int finishExport(int rc, int walked) {
     return rc;
 }
 
+using Progress = std::function<void(long long)>;
+
+/// One export of the contact file to `path`: a target the program itself uses is refused
+/// (and told), a contact file must be open; with the wait cursor and the progress panel up,
+/// `write(data, walk, progress)` writes the file from a walk over the current order and
+/// answers the writer's code; then the user is told how it ended (finishExport).
+template <class Write>
+int RunExport(const QString& path, Write write) {
+    App& app = App::current();
+    if (ExportTargetRefused(path))
+        return db::e4create;
+    db::Data4* data = app.contactFile.data();
+    if (!data)
+        return db::e4parm;
+    app.ui().setCursor(ui::Cursor::Wait);
+    StatusProgress progress(QString::fromLatin1(text::kExportingRecord));
+    Walk walk(app.contactFile);
+    const int rc = write(data, walk, Progress([&](long long n) { progress.update(n); }));
+    progress.finish();
+    return finishExport(rc, walk.result());
+}
+
 }  // namespace
 
 bool ExportTargetRefused(const QString& path) {
@@ -78,62 +102,45 @@ bool ExportTargetRefused(const QString& path) {
 }
 
 int RunTextExport(ExportLayout layout, const QString& path) {
-    App& app = App::current();
-    if (ExportTargetRefused(path))
-        return db::e4create;
-    db::Data4* data = app.contactFile.data();
-    if (!data)
-        return db::e4parm;
-    app.ui().setCursor(ui::Cursor::Wait);
-    StatusProgress progress(QString::fromLatin1(text::kExportingRecord));
-    Walk walk(app.contactFile);
-    const ContactRowReader reader(data);
-    // The residence dial choices live only in the current contact; the delimited lines take
-    // them from there.
-    ContactRecord rec = app.contactRecord;
-    long long count = 0;
-    const int rc = ExportText(
-        layout, EnginePath(path),
-        [&](ContactRecord& r) {
-            if (!walk.step())
-                return false;
-            reader.read(r);
-            return true;
-        },
-        rec, dialTexts(app.settings), [&](long long n) { progress.update(n); }, count);
-    progress.finish();
-    return finishExport(rc, walk.result());
+    return RunExport(path, [&](db::Data4* data, Walk& walk, const Progress& progress) {
+        const ContactRowReader reader(data);
+        // The residence dial choices live only in the current contact; the delimited lines
+        // take them from there.
+        App& app = App::current();
+        ContactRecord rec = app.contactRecord;
+        long long count = 0;
+        return ExportText(
+            layout, EnginePath(path),
+            [&](ContactRecord& r) {
+                if (!walk.step())
+                    return false;
+                reader.read(r);
+                return true;
+            },
+            rec, dialTexts(app.settings), progress, count);
+    });
 }
 
 int RunVCardExport(const QString& path) {
-    App& app = App::current();
-    if (ExportTargetRefused(path))
-        return db::e4create;
-    db::Data4* data = app.contactFile.data();
-    if (!data)
-        return db::e4parm;
-    app.ui().setCursor(ui::Cursor::Wait);
-    StatusProgress progress(QString::fromLatin1(text::kExportingRecord));
-    Walk walk(app.contactFile);
-    std::vector<db::Field4*> fields;
-    for (const VCardField& f : kVCardFields)
-        fields.push_back(db::D4FIELD(data, f.field));
-    long long count = 0;
-    const int rc = ExportVCardFile(
-        EnginePath(path),
-        [&](VCardContact& c) {
-            if (!walk.step())
-                return false;
-            for (size_t i = 0; i < fields.size(); ++i)
-                if (fields[i])
-                    c.*kVCardFields[i].member = CardText(
-                        std::string_view(db::F4PTR(fields[i]), size_t(db::F4LEN(fields[i]))));
-            c.note = CardText(walk.cursor().fieldText("MEMO"));
-            return true;
-        },
-        [&](long long n) { progress.update(n); }, count);
-    progress.finish();
-    return finishExport(rc, walk.result());
+    return RunExport(path, [&](db::Data4* data, Walk& walk, const Progress& progress) {
+        std::vector<db::Field4*> fields;
+        for (const VCardField& f : kVCardFields)
+            fields.push_back(db::D4FIELD(data, f.field));
+        long long count = 0;
+        return ExportVCardFile(
+            EnginePath(path),
+            [&](VCardContact& c) {
+                if (!walk.step())
+                    return false;
+                for (size_t i = 0; i < fields.size(); ++i)
+                    if (fields[i])
+                        c.*kVCardFields[i].member = CardText(
+                            std::string_view(db::F4PTR(fields[i]), size_t(db::F4LEN(fields[i]))));
+                c.note = CardText(walk.cursor().fieldText("MEMO"));
+                return true;
+            },
+            progress, count);
+    });
 }
 
 }  // namespace tv::exchange
