@@ -90,20 +90,30 @@ def handed_over(telvora, data_env, work):
         end(busy, hostile, first)
 
 
+def send_while_asking(telvora, work, env, first, number):
+    """Waits for the starting copy `first` to stop at the message about its missing file
+    (it listens already), then starts a sender of `number` and waits for it to connect.
+    Returns the starting copy's accessible application and the sender."""
+    app = wait_for(lambda: app_of(first.pid), "the starting copy on the bus", process=first)
+    wait_for(lambda: [t for t in texts(app) if "ERROR while attempting to open" in t],
+             "the start-up message about the missing file")
+    sender = subprocess.Popen([telvora, "--dial", number], env=env, cwd=work)
+    try:
+        wait_for(lambda: dial_socket_connections(env["XDG_RUNTIME_DIR"]) >= 1,
+                 "the sender connected to the starting copy")
+    except BaseException:
+        end(sender)
+        raise
+    return app, sender
+
+
 def sent_while_starting(telvora, work):
     """A number sent while the first copy starts waits for it; no second copy starts."""
     env = program_env(work, "starting")
-    missing = os.path.join(work, "NEW.DBF")
-    first = subprocess.Popen([telvora, missing], env=env, cwd=work)
+    first = subprocess.Popen([telvora, os.path.join(work, "NEW.DBF")], env=env, cwd=work)
     sender = None
     try:
-        # The missing file stops the start-up at a question: the copy listens already.
-        app = wait_for(lambda: app_of(first.pid), "the starting copy on the bus", process=first)
-        wait_for(lambda: [t for t in texts(app) if "ERROR while attempting to open" in t],
-                 "the start-up message about the missing file")
-        sender = subprocess.Popen([telvora, "--dial", "555 0199"], env=env, cwd=work)
-        wait_for(lambda: dial_socket_connections(env["XDG_RUNTIME_DIR"]) >= 1,
-                 "the sender connected to the starting copy")
+        app, sender = send_while_asking(telvora, work, env, first, "555 0199")
         check(sender.poll() is None, "the sender waits for the starting copy")
         check(app_of(sender.pid) is None, "the sender did not start a second copy")
         # Through the start-up questions: OK, then Yes to a new file, OK to what follows.
@@ -129,12 +139,7 @@ def ended_while_starting(telvora, work):
     first = subprocess.Popen([telvora, os.path.join(work, "NONE.DBF")], env=env, cwd=work)
     sender = None
     try:
-        app = wait_for(lambda: app_of(first.pid), "the starting copy on the bus", process=first)
-        wait_for(lambda: [t for t in texts(app) if "ERROR while attempting to open" in t],
-                 "the start-up message about the missing file")
-        sender = subprocess.Popen([telvora, "--dial", "555 0177"], env=env, cwd=work)
-        wait_for(lambda: dial_socket_connections(env["XDG_RUNTIME_DIR"]) >= 1,
-                 "the sender connected to the starting copy")
+        app, sender = send_while_asking(telvora, work, env, first, "555 0177")
         # OK to the message, No to a new file, OK to the last word: the copy ends.
         def answer():
             if first.poll() is not None:

@@ -33,6 +33,12 @@ QString PdfPath(const char* name) {
     return QString::fromStdString((testenv::testDir() / name).string());
 }
 
+/// Sends what `printer` prints to a PDF file at `path`.
+void PrintToPdf(QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+}
+
 }  // namespace
 
 TEST(PrinterFont, HeightAtThePrinterResolution) {
@@ -53,8 +59,7 @@ TEST(PrinterFont, HeightAtThePrinterResolution) {
 TEST(PdfDevice, PhoneListOf300Contacts) {
     const QString pdf = PdfPath("list.pdf");
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    PrintToPdf(printer, pdf);
     printer.setCopyCount(3);  // the job prints its copies itself
     PrinterPageDevice dev(printer, DefaultPrinterFont());
     const int lines = dev.pageHeight() / dev.lineHeight();
@@ -88,8 +93,7 @@ TEST(PdfDevice, PhoneListOf300Contacts) {
 TEST(PdfDevice, AllFieldsAndTwoCopies) {
     const QString pdf = PdfPath("all.pdf");
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    PrintToPdf(printer, pdf);
     PrinterPageDevice dev(printer, DefaultPrinterFont());
     const int perPage = (dev.pageHeight() / dev.lineHeight() - 2) / 11;
     ASSERT_GE(perPage, 1);
@@ -130,8 +134,7 @@ TEST(PdfDevice, LineHeightFollowsTheResolution) {
 TEST(PdfDevice, CancelledJobLeavesNoPdf) {
     const QString pdf = PdfPath("cancelled.pdf");
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    PrintToPdf(printer, pdf);
     PrinterPageDevice dev(printer, DefaultPrinterFont());
     ListSource source(MakeContacts(300));
     StopBefore stop(2);
@@ -143,8 +146,7 @@ TEST(PdfDevice, UnwritablePdfFailsToStart) {
     const fs::path plain = testenv::testDir() / "plainfile";
     { std::ofstream(plain) << "x"; }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString((plain / "x.pdf").string()));
+    PrintToPdf(printer, QString::fromStdString((plain / "x.pdf").string()));
     PrinterPageDevice dev(printer, DefaultPrinterFont());
     ListSource source(MakeContacts(3));
     NoMonitor go;
@@ -155,8 +157,7 @@ TEST(PdfDevice, UnwritablePdfFailsToStart) {
 TEST(PdfDevice, PdfOnAFullDiskFails) {
     const QString pdf = PdfPath("full.pdf");
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    PrintToPdf(printer, pdf);
     PrinterPageDevice dev(printer, DefaultPrinterFont());
     ListSource source(MakeContacts(300));
     NoMonitor go;
