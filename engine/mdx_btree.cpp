@@ -285,8 +285,8 @@ int Tag4::prev(std::string& error) {
     }
 }
 
-template <class BranchStop, class LeafStop>
-int Tag4::descendWith(BranchStop branchStop, LeafStop leafStop, std::string& error) {
+template <class PickChild, class PickEntry>
+int Tag4::descendBy(PickChild pickChild, PickEntry pickEntry, std::string& error) {
     path_.clear();
     uint32_t unit = root;
     for (;;) {
@@ -294,26 +294,31 @@ int Tag4::descendWith(BranchStop branchStop, LeafStop leafStop, std::string& err
         if (!p) {
             return e4index;
         }
-        uint32_t n = entryCount(p);
+        const uint32_t n = entryCount(p);
         if (isBranch(p, itemLen_)) {
-            uint32_t c = n;
-            for (uint32_t i = 0; i < n; ++i) {
-                if (branchStop(itemAt(p, itemLen_, i))) {
-                    c = i;
-                    break;
-                }
-            }
+            const uint32_t c = pickChild(p, n);
             path_.push_back({unit, c, n + 1});
             unit = pointerOf(itemAt(p, itemLen_, c));
             continue;
         }
-        uint32_t i = 0;
-        while (i < n && !leafStop(itemAt(p, itemLen_, i))) {
-            ++i;
-        }
-        path_.push_back({unit, i, n});
+        path_.push_back({unit, pickEntry(p, n), n});
         return 0;
     }
+}
+
+template <class BranchStop, class LeafStop>
+int Tag4::descendWith(BranchStop branchStop, LeafStop leafStop, std::string& error) {
+    // The first of a page's n items the test accepts, else n.
+    const auto firstAccepted = [this](const char* p, uint32_t n, auto& accepts) {
+        uint32_t i = 0;
+        while (i < n && !accepts(itemAt(p, itemLen_, i))) {
+            ++i;
+        }
+        return i;
+    };
+    return descendBy([&](const char* p, uint32_t n) { return firstAccepted(p, n, branchStop); },
+                     [&](const char* p, uint32_t n) { return firstAccepted(p, n, leafStop); },
+                     error);
 }
 
 int Tag4::descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t recno,
@@ -434,31 +439,29 @@ double Tag4::position() const {
 int Tag4::setPosition(double pos, std::string& error) {
     resetBudget();
     pos = std::clamp(std::isfinite(pos) ? pos : 0.0, 0.0, 1.0);
-    path_.clear();
-    uint32_t unit = root;
-    for (;;) {
-        const char* p = readLevel(unit, error);
-        if (!p) {
-            return e4index;
-        }
-        uint32_t n = entryCount(p);
-        if (isBranch(p, itemLen_)) {
-            double scaled = pos * double(n + 1);
-            uint32_t c = std::min<uint32_t>(n, static_cast<uint32_t>(scaled));
+    // Each branch takes the child the fraction falls into, and the rest of the fraction
+    // within that child goes on down; the leaf takes its nearest entry.
+    int rc = descendBy(
+        [&](const char*, uint32_t n) {
+            const double scaled = pos * double(n + 1);
+            const uint32_t c = std::min<uint32_t>(n, static_cast<uint32_t>(scaled));
             pos = std::clamp(scaled - c, 0.0, 1.0);
-            path_.push_back({unit, c, n + 1});
-            unit = pointerOf(itemAt(p, itemLen_, c));
-            continue;
-        }
-        if (n == 0) {
-            path_.push_back({unit, 0, 0});
-            int rc = settle(error);
-            return rc == r4eof ? last(error) : rc;
-        }
-        uint32_t i = std::min<uint32_t>(n - 1, static_cast<uint32_t>(std::lround(pos * (n - 1))));
-        path_.push_back({unit, i, n});
-        return loadCurrent(error);
+            return c;
+        },
+        [&](const char*, uint32_t n) {
+            return n == 0 ? 0u
+                          : std::min<uint32_t>(n - 1,
+                                               static_cast<uint32_t>(std::lround(pos * (n - 1))));
+        },
+        error);
+    if (rc != 0) {
+        return rc;
     }
+    if (path_.back().count == 0) {
+        rc = settle(error);
+        return rc == r4eof ? last(error) : rc;
+    }
+    return loadCurrent(error);
 }
 
 int Tag4::walk(std::vector<std::pair<std::string, uint32_t>>& out, std::string& error) {

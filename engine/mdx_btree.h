@@ -107,9 +107,13 @@ class Tag4 {
     int descendEdge(uint32_t unit, bool leftmost, std::string& error);
     /// descendEdge into the child path_.back() points at.
     int descendChild(bool leftmost, std::string& error);
-    /// One descent from the root, pushing a level per page: in a branch, the first child
-    /// whose separator key `branchStop` accepts (else the last child); in the leaf, the
-    /// first entry `leafStop` accepts (else past the last). Does not settle.
+    /// One descent from the root, pushing a level per page: in a branch page of n keys the
+    /// child `pickChild(page, n)` (0 .. n), in the leaf of n entries the position
+    /// `pickEntry(page, n)` (0 .. n). Does not settle.
+    template <class PickChild, class PickEntry>
+    int descendBy(PickChild pickChild, PickEntry pickEntry, std::string& error);
+    /// descendBy to the first child whose separator key `branchStop` accepts (else the last
+    /// child) and the first entry `leafStop` accepts (else past the last).
     template <class BranchStop, class LeafStop>
     int descendWith(BranchStop branchStop, LeafStop leafStop, std::string& error);
     int descendTo(const char* key, unsigned len, bool prefixOnly, uint32_t recno,
@@ -134,6 +138,10 @@ class Tag4 {
     /// has room, raising the page's bound; `done` tells whether it did (n is then unchanged
     /// on disk).
     int intoPrevious(size_t level, const Node& n, bool& done, std::string& error);
+    /// Reads the parent of `n` (the page at path_ level `level` > 0) into `parent`, `at` the
+    /// parent's entry for n, and bounds n by that entry. e4index when the entry does not
+    /// point to n (a damaged tree).
+    int loadParent(size_t level, Node& n, Node& parent, uint32_t& at, std::string& error);
     int overflow(size_t level, Node& n, uint32_t insertedAt, std::string& error);
     int underflow(size_t level, Node& n, std::string& error);
     /// Children first .. first+m-1 of q (near[at] .. near[at+m-1]) onto m - 1 pages.

@@ -261,15 +261,10 @@ int Tag4::overflow(size_t level, Node& n, uint32_t insertedAt, std::string& erro
         return newRoot(n, edgeCut, error);
     }
     Node q;
-    const uint32_t i = path_[level - 1].idx;
-    if (int rc = loadNode(path_[level - 1].unit, false, q, error)) {
+    uint32_t i = 0;
+    if (int rc = loadParent(level, n, q, i, error)) {
         return rc;
     }
-    if (i >= q.count() || pointerOf(q.at(i)) != n.unit) {
-        error = "index tag " + def_.name + ": parent page does not point to its child";
-        return e4index;
-    }
-    n.boundFrom(q, i, keyLen_);
     const unsigned cap = capacity(n);
 
     Node l, r;
@@ -429,17 +424,25 @@ int Tag4::remove(const char* key, uint32_t recno, std::string& error) {
     return storeNode(path_.size() - 1, n, pos, false, error);
 }
 
-int Tag4::underflow(size_t level, Node& n, std::string& error) {
-    Node q;
-    const uint32_t i = path_[level - 1].idx;
-    if (int rc = loadNode(path_[level - 1].unit, false, q, error)) {
+int Tag4::loadParent(size_t level, Node& n, Node& parent, uint32_t& at, std::string& error) {
+    at = path_[level - 1].idx;
+    if (int rc = loadNode(path_[level - 1].unit, false, parent, error)) {
         return rc;
     }
-    if (i >= q.count() || pointerOf(q.at(i)) != n.unit) {
+    if (at >= parent.count() || pointerOf(parent.at(at)) != n.unit) {
         error = "index tag " + def_.name + ": parent page does not point to its child";
         return e4index;
     }
-    n.boundFrom(q, i, keyLen_);
+    n.boundFrom(parent, at, keyLen_);
+    return 0;
+}
+
+int Tag4::underflow(size_t level, Node& n, std::string& error) {
+    Node q;
+    uint32_t i = 0;
+    if (int rc = loadParent(level, n, q, i, error)) {
+        return rc;
+    }
     if (n.count() == 0) {
         if (file_.freePage(n.unit, error)) {
             return e4write;
