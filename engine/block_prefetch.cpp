@@ -40,8 +40,7 @@ BlockPrefetch::BlockPrefetch(int fd, int64_t base, unsigned width, long first, l
 
 BlockPrefetch::~BlockPrefetch() {
     stop_.store(true, std::memory_order_relaxed);
-    // The thread waits on taken_ for a free slot: a change of it wakes the thread to see
-    // the stop.
+    // The thread waits on taken_ for room: a change of it wakes the thread to see the stop.
     taken_.fetch_add(kDepth, std::memory_order_release);
     taken_.notify_one();
     thread_.join();
@@ -51,22 +50,37 @@ long BlockPrefetch::blockCount(long k) const {
     return std::min(perBlock_, last_ - blockFirst(k) + 1);
 }
 
-void BlockPrefetch::run() {
-    for (long k = 0; k < blocks_; ++k) {
-        for (uint32_t t = taken_.load(std::memory_order_acquire); k >= long(t) + long(kDepth);
-             t = taken_.load(std::memory_order_acquire)) {
-            taken_.wait(t, std::memory_order_acquire);
+long BlockPrefetch::claim(long limit) {
+    uint32_t c = claimed_.load(std::memory_order_relaxed);
+    while (long(c) < blocks_ && long(c) < limit) {
+        if (claimed_.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) {
+            return long(c);
         }
+    }
+    return -1;
+}
+
+void BlockPrefetch::readBlock(long k) {
+    Slot& s = slots_[size_t(k) % kDepth];
+    s.read = preadAll(fd_, s.bytes.data(), size_t(blockCount(k)) * width_,
+                      off_t(base_ + int64_t(blockFirst(k) - 1) * width_));
+    s.holds.store(uint32_t(k + 1), std::memory_order_release);
+    s.holds.notify_one();
+}
+
+void BlockPrefetch::run() {
+    for (;;) {
+        const uint32_t t = taken_.load(std::memory_order_acquire);
         if (stop_.load(std::memory_order_relaxed)) {
             return;
         }
-        Slot& s = slots_[size_t(k) % kDepth];
-        s.read = preadAll(fd_, s.bytes.data(), size_t(blockCount(k)) * width_,
-                          off_t(base_ + int64_t(blockFirst(k) - 1) * width_));
-        produced_.store(uint32_t(k + 1), std::memory_order_release);
-        produced_.notify_one();
-        if (!s.read) {
-            return;  // the walk reads this block itself and meets the error there
+        const long k = claim(long(t) + long(kDepth));
+        if (k >= 0) {
+            readBlock(k);
+        } else if (long(claimed_.load(std::memory_order_relaxed)) >= blocks_) {
+            return;  // every block is read or being read
+        } else {
+            taken_.wait(t, std::memory_order_acquire);  // no room until the walk takes one
         }
     }
 }
@@ -76,18 +90,22 @@ long BlockPrefetch::take(long first, std::vector<char>& block) {
     if (k >= blocks_ || blockFirst(k) != first) {
         return 0;
     }
-    for (int spin = 0;; ++spin) {
-        const uint32_t p = produced_.load(std::memory_order_acquire);
-        if (long(p) > k) {
+    Slot& s = slots_[size_t(k) % kDepth];
+    for (int spin = 0;;) {
+        const uint32_t holds = s.holds.load(std::memory_order_acquire);
+        if (long(holds) == k + 1) {
             break;
         }
-        if (spin < kSpinRounds) {
+        // Not read yet: read the next block nobody reads (this one, when the thread has
+        // not come to it) instead of waiting idle.
+        if (const long j = claim(k + long(kDepth)); j >= 0) {
+            readBlock(j);
+        } else if (++spin < kSpinRounds) {
             pauseBriefly();
         } else {
-            produced_.wait(p, std::memory_order_acquire);
+            s.holds.wait(holds, std::memory_order_acquire);
         }
     }
-    Slot& s = slots_[size_t(k) % kDepth];
     if (!s.read) {
         return 0;
     }

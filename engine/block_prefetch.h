@@ -18,8 +18,8 @@ namespace db {
 
 class BlockPrefetch {
   public:
-    /// Blocks the thread keeps ready ahead of the walk.
-    static constexpr unsigned kDepth = 2;
+    /// Blocks read ahead of the walk at the most.
+    static constexpr unsigned kDepth = 3;
 
     /// Starts the thread: it reads records `first` .. `last` of `fd` (records of `width`
     /// bytes, record 1 at byte `base`) in blocks of `perBlock` records, each block followed
@@ -32,19 +32,27 @@ class BlockPrefetch {
     BlockPrefetch(const BlockPrefetch&) = delete;
     BlockPrefetch& operator=(const BlockPrefetch&) = delete;
 
-    /// The next block, when it starts at record `first`: waits until it is read, then swaps
-    /// it into `block` (whose old memory the thread reuses; it is sized to a block first) and
-    /// answers its record count. 0 when the next block does not start at `first`, when all
-    /// blocks were taken, or when its read failed: the caller reads the records itself (and
-    /// meets the error, if any, there).
+    /// The next block, when it starts at record `first`: swaps it into `block` (whose old
+    /// memory is reused for a later block; it is sized to a block first) and answers its
+    /// record count. While the block is still being read, the caller reads a later one
+    /// itself rather than wait idle (or the block itself, when nobody took it up yet). 0 when
+    /// the next block does not start at `first`, when all blocks were taken, or when its read
+    /// failed: the caller reads the records itself (and meets the error, if any, there).
     long take(long first, std::vector<char>& block);
 
   private:
     struct Slot {
         std::vector<char> bytes;
         bool read = false;  // the read filled the block
+        // The block the slot holds, plus one, once its read ended (0: none yet); set last,
+        // with release, by whoever read it.
+        std::atomic<uint32_t> holds{0};
     };
     void run();
+    /// Claims the next block nobody reads yet, when it is below `limit`: its number, or -1.
+    long claim(long limit);
+    /// Reads block k into its slot and publishes it.
+    void readBlock(long k);
     long blockFirst(long k) const { return first_ + k * perBlock_; }
     long blockCount(long k) const;
 
@@ -57,10 +65,11 @@ class BlockPrefetch {
     const long blocks_;
     const size_t blockBytes_;  // perBlock_ records and the pad
     Slot slots_[kDepth];
-    // Blocks 0 .. produced_-1 are read (or failed) and blocks 0 .. taken_-1 were handed out;
-    // the thread fills block k in slot k % kDepth only while k < taken_ + kDepth, and reads
-    // nothing of a slot again until take() released it (release/acquire on these two).
-    std::atomic<uint32_t> produced_{0};
+    // Blocks 0 .. claimed_-1 are being read or read (by the thread or by take()), blocks
+    // 0 .. taken_-1 were handed out. Block k lives in slot k % kDepth, and is claimed only
+    // while k < taken_ + kDepth, so a slot is written again only after take() released it
+    // (release on taken_, acquire by the reader).
+    std::atomic<uint32_t> claimed_{0};
     std::atomic<uint32_t> taken_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
