@@ -1,13 +1,15 @@
 #pragma once
 // Blocks of records read ahead of a long forward walk on a thread of its own: while the walk
-// works through one block, the next ones are copied out of the page cache. The copy is most
-// of what a walk over a large file costs, so the walk then takes about as long as reading
-// the file's bytes, whatever it does with each record.
+// works through one block, the next ones are copied out of the page cache; and when the walk
+// comes to a block still being read, it reads a later one itself rather than wait idle. The
+// copy is most of what a walk over a large file costs, so the walk then takes about as long
+// as reading the file's bytes, or less, whatever it does with each record.
 //
 // Only for a table nobody else can write (the same condition as the read-ahead block): a
-// block read early then holds what a read at the moment of the ask would. The table's own
-// writes, lock changes and count changes drop the prefetch before anything reads a block
-// they could have made stale (Data4::dropReadAhead()).
+// block read early then holds what a read at the moment of the ask would. The table takes a
+// block only for a read right after the block it holds, and its own writes, lock changes and
+// count changes drop the block it holds, so a block read before any of them is never taken
+// (the invariant beside Data4::prefetch_).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
