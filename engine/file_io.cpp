@@ -11,37 +11,14 @@ namespace db {
 
 namespace {
 
-// Repeats `op` (pread or pwrite) until all n bytes are moved: short transfers go on from
-// where they stopped, EINTR is retried, an error or a zero transfer (end of file) fails.
+// Repeats `op` (pread or pwrite) until n bytes are moved: short transfers go on from where
+// they stopped, EINTR is retried; an error gives -1, a zero transfer (the end of the file)
+// ends it short. Returns the bytes moved.
 template <typename Byte, typename Op>
-bool transferAll(Byte* p, size_t n, off_t pos, Op op) {
-    while (n > 0) {
-        ssize_t r = op(p, n, pos);
-        if (r < 0 && errno == EINTR) {
-            continue;
-        }
-        if (r <= 0) {
-            return false;
-        }
-        p += r;
-        n -= size_t(r);
-        pos += r;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool preadAll(int fd, void* buf, size_t n, off_t pos) {
-    return transferAll(static_cast<char*>(buf), n, pos,
-                       [fd](char* p, size_t k, off_t at) { return pread(fd, p, k, at); });
-}
-
-long long preadUpTo(int fd, void* buf, size_t n, uint64_t pos) {
-    char* p = static_cast<char*>(buf);
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, p + got, n - got, off_t(pos + got));
+long long transferUpTo(Byte* p, size_t n, uint64_t pos, Op op) {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = op(p + done, n - done, off_t(pos + done));
         if (r < 0 && errno == EINTR) {
             continue;
         }
@@ -51,14 +28,30 @@ long long preadUpTo(int fd, void* buf, size_t n, uint64_t pos) {
         if (r == 0) {
             break;
         }
-        got += size_t(r);
+        done += size_t(r);
     }
-    return (long long)got;
+    return (long long)done;
+}
+
+auto preadOf(int fd) {
+    return [fd](char* p, size_t k, off_t at) { return ::pread(fd, p, k, at); };
+}
+
+}  // namespace
+
+bool preadAll(int fd, void* buf, size_t n, off_t pos) {
+    return transferUpTo(static_cast<char*>(buf), n, uint64_t(pos), preadOf(fd)) == (long long)n;
+}
+
+long long preadUpTo(int fd, void* buf, size_t n, uint64_t pos) {
+    return transferUpTo(static_cast<char*>(buf), n, pos, preadOf(fd));
 }
 
 bool pwriteAll(int fd, const void* buf, size_t n, off_t pos) {
-    return transferAll(static_cast<const char*>(buf), n, pos,
-                       [fd](const char* p, size_t k, off_t at) { return pwrite(fd, p, k, at); });
+    return transferUpTo(static_cast<const char*>(buf), n, uint64_t(pos),
+                        [fd](const char* p, size_t k, off_t at) {
+                            return ::pwrite(fd, p, k, at);
+                        }) == (long long)n;
 }
 
 int openRegular(const std::string& path, int flags, std::string& why, unsigned mode,

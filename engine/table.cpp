@@ -168,7 +168,7 @@ int Data4::readAhead(long recno, const char*& at) {
     // Blocks read ahead while nobody else can write: cheaper than the view for a walk over a
     // large file (one copy out of the page cache per block, none per page).
     const unsigned width = hdr_.recordLength;
-    if (recno < readAheadFirst_ || recno >= readAheadFirst_ + readAheadCount_) {
+    if (!inReadAhead(recno)) {
         ownBeforeBlockChange();
         // A walk that runs on from the block's end reads the next block twice as large, up to
         // kReadAheadMost (fewer reads for a long walk), and a walk backwards from its start

@@ -98,8 +98,7 @@ class Data4 {
     /// Flushes a pending change, then stands on `recno` and reads it. 0, r4eof, or an error.
     int go(long recno) {
         // A walk's common case: nothing to write, and the record in the read-ahead block.
-        if (!changed_ && recno >= readAheadFirst_ && recno - readAheadFirst_ < readAheadCount_ &&
-            bufferedReads()) {
+        if (!changed_ && inReadAhead(recno) && bufferedReads()) {
             standOn(recno, readAhead_.data() + size_t(recno - readAheadFirst_) * hdr_.recordLength);
             return 0;
         }
@@ -140,6 +139,10 @@ class Data4 {
             fields_[i].memoAssigned = false;
             fields_[i].memoReadBlock = -1;
         }
+    }
+    /// Whether the read-ahead block holds record `recno`.
+    bool inReadAhead(long recno) const {
+        return recno >= readAheadFirst_ && recno - readAheadFirst_ < readAheadCount_;
     }
     /// Reads may come from the read-ahead buffer: only while nobody else can write.
     bool bufferedReads() const {

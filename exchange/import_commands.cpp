@@ -27,6 +27,16 @@ void unableToOpen() {
                                    QString::fromLatin1(text::kCaptionTelvora), ui::MB_OK);
 }
 
+// What a text import needs before it starts: a file it can read (else the user is told)
+// and an open contact file. 0, db::e4open or db::e4parm.
+int importCanStart(const QString& path) {
+    if (!readable(path)) {
+        unableToOpen();
+        return db::e4open;
+    }
+    return App::current().contactFile.data() ? 0 : db::e4parm;
+}
+
 }  // namespace
 
 void RefillList() {
@@ -78,13 +88,9 @@ void ReportReplaced(long long replaced) {
 }
 
 int RunDelimitedImport(const QString& path, const DelimitedImportSettings& settings) {
+    if (const int rc = importCanStart(path); rc != 0)
+        return rc;
     App& app = App::current();
-    if (!readable(path)) {
-        unableToOpen();
-        return db::e4open;
-    }
-    if (!app.contactFile.data())
-        return db::e4parm;
     if (const int rc = ReopenExclusive(); rc != 0) {
         RefillList();
         return rc;
@@ -117,13 +123,9 @@ int RunDelimitedImport(const QString& path, const DelimitedImportSettings& setti
 }
 
 int RunVCardImport(const QString& path) {
+    if (const int rc = importCanStart(path); rc != 0)
+        return rc;
     App& app = App::current();
-    if (!readable(path)) {
-        unableToOpen();
-        return db::e4open;
-    }
-    if (!app.contactFile.data())
-        return db::e4parm;
     app.ui().setCursor(ui::Cursor::Wait);
     ImportTotals totals;
     const int rc = ImportVCardFile(app.contactFile.data(), EnginePath(path), totals);

@@ -56,6 +56,13 @@ QChar* PutNumber(QChar* out, unsigned long value) {
     return out;
 }
 
+// Writes the "..." that ends a cut text at `out` and returns the end.
+QChar* PutEllipsis(QChar* out) {
+    for (int i = 0; i < 3; ++i)
+        *out++ = QLatin1Char('.');
+    return out;
+}
+
 // Copies `length` bytes; a short text as a whole block of 64 (its source and destination
 // have that much room behind them).
 void CopyText(char* to, const char* from, int length) {
@@ -316,10 +323,7 @@ inline QChar* RowBuilder::putColumn(QChar* out, const char* record, const Column
         // needs measuring would go either way from row to row.
         const int fit = cutLength(bytes, length, advance(bytes, length), c.available);
         if (fit < 0) {
-            out = PutAnsiChunked(out, bytes, -1 - fit);
-            for (int i = 0; i < 3; ++i)
-                *out++ = QLatin1Char('.');
-            return out;
+            return PutEllipsis(PutAnsiChunked(out, bytes, -1 - fit));
         }
     }
     return PutAnsiChunked(out, bytes, length);
@@ -394,9 +398,7 @@ TV_WIDE QChar* RowBuilder::putColumnsWide(QChar* out, const char* record, const 
         if (c.mayCut) {
             const int advance = AdvanceOf(low, high, v, shown);
             if (c.available < static_cast<uint16_t>(pixels(advance))) {
-                out += -1 - cutLength(bytes, length, advance, c.available);
-                for (int i = 0; i < 3; ++i)
-                    *out++ = QLatin1Char('.');
+                out = PutEllipsis(out - 1 - cutLength(bytes, length, advance, c.available));
                 *out++ = QLatin1Char('\t');
                 continue;
             }

@@ -150,6 +150,12 @@ TEST_F(DialogsTest, EnterAndSpaceOnAFocusedKeyOrArrowPressThatKey) {
                 return b;
         return static_cast<QPushButton*>(nullptr);
     };
+    // The two dialogs, and what each shows after a press.
+    auto manualDial = [&] { return std::make_unique<ManualDialDialog>(state, s, ui, nullptr); };
+    auto redial = [&] { return std::make_unique<RedialDialog>(s, ui, nullptr); };
+    auto number = [](QDialog* d) {
+        return static_cast<ManualDialDialog*>(d)->numberBox()->currentText();
+    };
     struct Case {
         const char* what;
         std::function<std::unique_ptr<QDialog>()> open;
@@ -159,25 +165,25 @@ TEST_F(DialogsTest, EnterAndSpaceOnAFocusedKeyOrArrowPressThatKey) {
         std::pair<const char*, const char*> untouchedKey;  // TVPX.INI section and key
     } cases[] = {
         {"keypad key 5",
-         [&] { return std::make_unique<ManualDialDialog>(state, s, ui, nullptr); },
+         manualDial,
          "Key 5",
-         [](QDialog* d) { return static_cast<ManualDialDialog*>(d)->numberBox()->currentText(); },
+         number,
          {S("5"), S("55")},
          {"Manual Dial", "Manual0"}},
         {"keypad key #",
-         [&] { return std::make_unique<ManualDialDialog>(state, s, ui, nullptr); },
+         manualDial,
          "Key #",
-         [](QDialog* d) { return static_cast<ManualDialDialog*>(d)->numberBox()->currentText(); },
+         number,
          {S("#"), S("##")},
          {"Manual Dial", "Manual0"}},
         {"longer delay",
-         [&] { return std::make_unique<RedialDialog>(s, ui, nullptr); },
+         redial,
          "Longer delay",
          [](QDialog* d) { return static_cast<RedialDialog*>(d)->delayEdit()->text(); },
          {S("11"), S("12")},
          {"Modem", "RedialDelay"}},
         {"fewer attempts",
-         [&] { return std::make_unique<RedialDialog>(s, ui, nullptr); },
+         redial,
          "Fewer attempts",
          [](QDialog* d) { return static_cast<RedialDialog*>(d)->attemptsEdit()->text(); },
          {S("4"), S("3")},

@@ -98,6 +98,19 @@ class ImportCommands : public testenv::ContactTest {
             out.push_back(r.at("LNAME"));
         return out;
     }
+    /// A dBase file of one field, SURNAME, holding "Ames": the source of the dBase imports.
+    std::filesystem::path surnameSource() {
+        const auto source = file("people.dbf");
+        static const db::Field4Info fields[] = {{"SURNAME", 'C', 20, 0}, {nullptr, 0, 0, 0}};
+        testenv::MakeTable(source, fields, nullptr, {{{"SURNAME", "Ames"}}});
+        return source;
+    }
+    /// The first source field assigned to the first contact field, as with Assign.
+    static void assignFirst(DbaseImportDialog& d) {
+        d.contactList()->setCurrentRow(0);
+        d.sourceList()->setCurrentRow(0);
+        d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAssign);
+    }
     static DelimitedImportSettings LastFirst() {
         DelimitedImportSettings s;
         s.fieldNumbers[0] = 1;  // Last Name
@@ -289,15 +302,11 @@ TEST_F(ImportCommands, DbaseDialogAssignsAndCopies) {
 
 TEST_F(ImportCommands, DbaseOkRefusedWhileAnotherUserHasTheFile) {
     openWith({{{"LNAME", "Mine"}}});
-    const auto source = file("people.dbf");
-    static const db::Field4Info fields[] = {{"SURNAME", 'C', 20, 0}, {nullptr, 0, 0, 0}};
-    testenv::MakeTable(source, fields, nullptr, {{{"SURNAME", "Ames"}}});
+    const auto source = surnameSource();
     DbaseImportSession session;
     ASSERT_TRUE(session.open(qpath(source)));
     DbaseImportDialog d(session, {}, nullptr);
-    d.contactList()->setCurrentRow(0);
-    d.sourceList()->setCurrentRow(0);
-    d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAssign);
+    assignFirst(d);
     {
         AppendingPeer peer(contacts, "Peer");
         d.show();
@@ -320,9 +329,7 @@ TEST_F(ImportCommands, DbaseOkRefusedWhileAnotherUserHasTheFile) {
 TEST_F(ImportCommands, AContactFileThatCannotBeOpenedAgainAfterAnImportIsTold) {
     const auto text = file("in.txt");
     testenv::WriteBytes(text, "\"\xC5\x81\",\"x\"\n");  // one character stored as "?"
-    const auto source = file("people.dbf");
-    static const db::Field4Info fields[] = {{"SURNAME", 'C', 20, 0}, {nullptr, 0, 0, 0}};
-    testenv::MakeTable(source, fields, nullptr, {{{"SURNAME", "Ames"}}});
+    const auto source = surnameSource();
     struct Case {
         const char* name;
         std::function<int()> run;
@@ -334,9 +341,7 @@ TEST_F(ImportCommands, AContactFileThatCannotBeOpenedAgainAfterAnImportIsTold) {
              DbaseImportSession session;
              EXPECT_TRUE(session.open(qpath(source)));
              DbaseImportDialog d(session, {}, nullptr);
-             d.contactList()->setCurrentRow(0);
-             d.sourceList()->setCurrentRow(0);
-             d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAssign);
+             assignFirst(d);
              return session.copy();
          },
          "Ames"},
@@ -397,25 +402,19 @@ namespace {
 
 TEST_F(ImportCommands, AsNewMakesTheCopyGoIntoTheNewFile) {
     openWith({{{"LNAME", "Mine"}}});
-    const auto source = file("people.dbf");
-    static const db::Field4Info fields[] = {{"SURNAME", 'C', 20, 0}, {nullptr, 0, 0, 0}};
-    testenv::MakeTable(source, fields, nullptr, {{{"SURNAME", "Ames"}}});
+    const auto source = surnameSource();
     DbaseImportSession session;
     ASSERT_TRUE(session.open(qpath(source)));
     DbaseImportDialog d(
         session, [] { (void)tv::NewFileCommand(); }, nullptr);
-    d.contactList()->setCurrentRow(0);
-    d.sourceList()->setCurrentRow(0);
-    d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAssign);
+    assignFirst(d);
 
     ui.files.push_back({qpath(file("FRESH.DBF"))});
     d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAsNew);
     EXPECT_EQ(d.targetLabel()->text(), QStringLiteral("FRESH.DBF"));
     // The lists are filled afresh: the earlier assignment belonged to the other file.
     EXPECT_EQ(d.contactList()->item(0)->text(), QStringLiteral("LNAME (Last Name)"));
-    d.contactList()->setCurrentRow(0);
-    d.sourceList()->setCurrentRow(0);
-    d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kAssign);
+    assignFirst(d);
     d.IMPORT_DBASEMSGPROC(DbaseImportDialog::kOk);
     EXPECT_EQ(d.result(), 1);
     EXPECT_EQ(lastNames(), (std::vector<std::string>{"Mine"}));
